@@ -1,0 +1,23 @@
+// The application: quitting, and opening a web address in the system browser.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace br {
+
+class Application {
+public:
+    virtual ~Application() = default;
+    void Quit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
+    // Opens one of the game's own link addresses (build settings, never player input).
+    virtual void OpenURL(const std::string& url) { opened_.push_back(url); }
+    const std::vector<std::string>& OpenedURLs() const { return opened_; }
+
+private:
+    bool quitRequested_ = false;
+    std::vector<std::string> opened_;
+};
+
+}  // namespace br

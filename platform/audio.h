@@ -1,0 +1,78 @@
+// Sound: sources that play their own sound or a clip once at a settable pitch, and a mixer
+// with named levels in decibels. Whatever plays is also recorded, so that headless runs
+// and tests can see what was heard, at what pitch and level.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/assets.h"
+#include "platform/component.h"
+#include "platform/registry.h"
+
+namespace br {
+
+struct PlayRecord {
+    int64_t frame;
+    std::string clip;
+    float pitch;
+    std::string group;   // mixer level the sound goes through
+    std::string source;  // name of the object that played it
+};
+
+// The device side. The headless one only records; the desktop one also plays.
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+    virtual void Play(const AudioClip& clip, float pitch, float volume, const std::string& group) {
+        (void)clip, (void)pitch, (void)volume, (void)group;
+    }
+    virtual void StartMusic(const AudioClip& clip, float volume, const std::string& group) {
+        (void)clip, (void)volume, (void)group;
+    }
+    virtual void StopMusic() {}
+    virtual void SetGroupVolume(const std::string& group, float linear) { (void)group, (void)linear; }
+
+    void Record(PlayRecord r) { played_.push_back(std::move(r)); }
+    const std::vector<PlayRecord>& Played() const { return played_; }
+    void ClearRecord() { played_.clear(); }
+
+private:
+    std::vector<PlayRecord> played_;
+};
+
+// Named levels in dB: 0 dB is full volume, -80 dB (or below) is silent.
+class Mixer {
+public:
+    explicit Mixer(AudioOutput* out = nullptr) : out_(out) {}
+    void Attach(AudioOutput* out);
+    void SetFloat(const std::string& name, float dB);
+    float GetFloat(const std::string& name) const;  // 0 dB for a level never set
+    static float ToLinear(float dB);
+    const std::map<std::string, float>& Levels() const { return levels_; }
+
+private:
+    AudioOutput* out_;
+    std::map<std::string, float> levels_{{"Music", 0.0f}, {"Effects", 0.0f}};
+};
+
+class AudioSource : public Component {
+    BR_COMPONENT(AudioSource)
+    AudioClip clip;                // its own sound
+    float pitch = 1;
+    float volume = 1;
+    std::string output = "Effects";  // mixer level: "Effects" or "Music"
+    bool loop = false;             // loops as music
+    bool playOnShow = false;       // starts when its object is first shown
+
+    void Play();                           // its own sound
+    void PlayOneShot(const AudioClip& c);  // a clip; overlapping plays overlap
+    void OnShownChanged(bool shown) override;
+
+private:
+    bool started_ = false;
+};
+
+}  // namespace br

@@ -1,0 +1,37 @@
+// The game clock. Game time advances by the real frame time times the time scale, with a
+// ceiling on one frame's step; physics steps at a fixed step of game time. The time scale
+// belongs to the engine, not to a scene, so it survives scene loads.
+#pragma once
+
+#include <cstdint>
+
+namespace br {
+
+class Clock {
+public:
+    double GameTime() const { return gameTime_; }
+    float FrameTime() const { return frameTime_; }
+    float TimeScale() const { return timeScale_; }
+    void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+    float FixedStep() const { return fixedStep_; }
+    void SetFixedStep(float s) { fixedStep_ = s > 0 ? s : 0.02f; }
+    float MaxFrameStep() const { return maxFrameStep_; }
+    void SetMaxFrameStep(float s) { maxFrameStep_ = s; }
+    int64_t Frame() const { return frame_; }
+
+    // Starts a frame that took realSeconds of real time.
+    void BeginFrame(float realSeconds);
+    // Physics steps due for the game time that has passed, counted once per frame.
+    int TakeDuePhysicsSteps();
+
+private:
+    double gameTime_ = 0;
+    float frameTime_ = 0;
+    float timeScale_ = 1;
+    float fixedStep_ = 0.02f;
+    float maxFrameStep_ = 1.0f / 3.0f;  // real seconds: a long stall does not become a huge step
+    double physicsTime_ = 0;            // game time up to which physics has stepped
+    int64_t frame_ = 0;
+};
+
+}  // namespace br

@@ -1,0 +1,24 @@
+// The desktop front end: a window, the world view and the widgets drawn every frame,
+// pointer, touch and keyboard input, and sound through the audio device.
+#pragma once
+
+#include <string>
+
+namespace br {
+
+class Engine;
+
+struct DesktopOptions {
+    int frames = -1;          // run this many frames, then exit (-1: until the player quits)
+    std::string screenshot;   // with frames: save frame `frames` as this PNG, then exit
+    bool debug = false;       // frame rate and physics shapes (also F1)
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+};
+
+// Opens the window and the audio device and runs frames until the player quits.
+// Returns the process exit code.
+int RunDesktop(Engine& engine, const DesktopOptions& options);
+
+}  // namespace br

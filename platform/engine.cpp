@@ -1,0 +1,113 @@
+#include "platform/engine.h"
+
+#include <iostream>
+
+#include "platform/ads.h"
+#include "platform/app.h"
+#include "platform/audio.h"
+#include "platform/physics.h"
+#include "platform/scene.h"
+#include "platform/store.h"
+
+namespace br {
+
+Engine::Engine(EngineOptions options)
+    : options_(std::move(options)),
+      rng_(options_.seed),
+      store_(std::make_unique<Store>(options_.dataDir)),
+      ads_(std::make_unique<UnsupportedAds>()),
+      app_(std::make_unique<Application>()),
+      mixer_(std::make_unique<Mixer>()),
+      audio_(std::make_unique<AudioOutput>()) {
+    mixer_->Attach(audio_.get());
+    if (!store_->LoadProblem().empty()) Report(store_->LoadProblem());
+}
+
+Engine::~Engine() {
+    scene_.reset();
+    pendingScene_.reset();
+    store_->SaveIfChanged();
+}
+
+void Engine::SetAds(std::unique_ptr<AdService> ads) { ads_ = std::move(ads); }
+
+void Engine::SetAudio(std::unique_ptr<AudioOutput> audio) {
+    audio_ = std::move(audio);
+    mixer_->Attach(audio_.get());
+}
+
+void Engine::Report(const std::string& message) {
+    if (reporter) reporter(message);
+    else std::cerr << "botrush: " << message << "\n";
+}
+
+void Engine::SetScene(std::unique_ptr<Scene> scene) {
+    scene_.reset();  // the old scene ends before the new one starts
+    scene_ = std::move(scene);
+    scene_->Start();
+    if (hooks_) hooks_->SceneChanged(*this);
+}
+
+void Engine::LoadSceneNow(int number) {
+    SetScene(factory_(*this, number));
+}
+
+void Engine::RequestLoad(int number) { pendingLoad_ = number; }
+
+std::shared_ptr<SceneLoad> Engine::RequestBackgroundLoad(int number) {
+    // Scene files are small: the scene is read at once, and the swap waits for the end of
+    // the frame like any other load.
+    auto load = std::make_shared<SceneLoad>();
+    load->scene = number;
+    pendingScene_ = factory_(*this, number);
+    load->isDone = true;
+    pendingBackground_ = load;
+    return load;
+}
+
+void Engine::SwapInPendingScene() {
+    if (pendingLoad_ >= 0) {
+        const int n = pendingLoad_;
+        pendingLoad_ = -1;
+        pendingScene_.reset();
+        pendingBackground_.reset();
+        LoadSceneNow(n);
+    } else if (pendingScene_) {
+        pendingBackground_.reset();
+        SetScene(std::move(pendingScene_));
+    }
+}
+
+void Engine::RunFrame(float realSeconds) {
+    clock_.BeginFrame(realSeconds);
+
+    // 1. Input.
+    if (hooks_) hooks_->Input(*this);
+    Scene& scene = *scene_;
+
+    // 2. Physics steps due for the game time that has passed.
+    const int steps = clock_.TakeDuePhysicsSteps();
+    for (int i = 0; i < steps; ++i) {
+        scene.RunActivations();
+        scene.RunPhysicsTicks();
+        scene.Physics().Step(clock_.FixedStep());
+        scene.Physics().DeliverContacts();
+    }
+
+    // 3. Activation, then frame ticks.
+    scene.RunActivations();
+    scene.RunFrameTicks();
+
+    // 4. Delayed calls and waiting routines.
+    scene.RunDueCalls();
+
+    // 5. Destroys, then a scene load.
+    scene.RunDueDestroys();
+    scene.ReleaseDestroyed();
+    SwapInPendingScene();
+
+    // 6. Drawing.
+    if (hooks_) hooks_->Draw(*this);
+}
+
+}  // namespace br

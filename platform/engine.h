@@ -1,0 +1,113 @@
+// The engine: the services, the current scene and the frame loop. One frame does, in this
+// order (the only place where the order is written down):
+//   1. input: pointer and key events reach the widgets, which call their handlers;
+//   2. the physics steps due for the game time that has passed, each one: physics ticks of
+//      the scripts, the world step, then delivery of the contacts that began in it;
+//   3. activation of scripts not yet activated, then the frame ticks of shown scripts;
+//   4. delayed calls and waiting routines that have come due;
+//   5. destroys that have come due, and a scene load asked for during the frame;
+//   6. drawing (desktop only).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/random.h"
+
+namespace br {
+
+class Scene;
+class Engine;
+class Store;
+class AdService;
+class Application;
+class Mixer;
+class AudioOutput;
+
+// A scene load asked for in the background; the engine swaps scenes once it is done.
+struct SceneLoad {
+    int scene = 0;
+    bool isDone = false;
+};
+
+// What the desktop front end (or a test) plugs into the frame.
+class FrameHooks {
+public:
+    virtual ~FrameHooks() = default;
+    virtual void Input(Engine&) {}        // step 1
+    virtual void Draw(Engine&) {}         // step 6
+    virtual void SceneChanged(Engine&) {} // after a new scene has started
+};
+
+struct EngineOptions {
+    std::string assetsDir = "assets";
+    std::string dataDir;  // where the stored values live; empty: in memory only
+    uint64_t seed = 1;
+    bool headless = true;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineOptions options);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    const EngineOptions& Options() const { return options_; }
+    Clock& GetClock() { return clock_; }
+    Random& Rng() { return rng_; }
+    Store& Stored() { return *store_; }
+    AdService& Ads() { return *ads_; }
+    Application& App() { return *app_; }
+    Mixer& AudioMixer() { return *mixer_; }
+    AudioOutput& Audio() { return *audio_; }
+
+    // Replaces a service (the front end's audio, a test's ad service).
+    void SetAds(std::unique_ptr<AdService> ads);
+    void SetAudio(std::unique_ptr<AudioOutput> audio);
+    void SetHooks(FrameHooks* hooks) { hooks_ = hooks; }
+
+    // How scenes are made from their number; the scene-file loader sets this.
+    using SceneFactory = std::function<std::unique_ptr<Scene>(Engine&, int)>;
+    void SetSceneFactory(SceneFactory f) { factory_ = std::move(f); }
+
+    bool HasScene() const { return scene_ != nullptr; }
+    Scene& CurrentScene() { return *scene_; }
+    // Makes and starts a scene at once (start-up and tests).
+    void LoadSceneNow(int number);
+    void SetScene(std::unique_ptr<Scene> scene);
+    // Loads at the end of this frame.
+    void RequestLoad(int number);
+    // Prepares the scene now and reports it done; the swap happens at the end of the frame.
+    std::shared_ptr<SceneLoad> RequestBackgroundLoad(int number);
+
+    // Runs one frame that took realSeconds of real time.
+    void RunFrame(float realSeconds);
+    int64_t FrameNumber() const { return clock_.Frame(); }
+
+    // A problem that the platform reports (scripts report nothing themselves).
+    void Report(const std::string& message);
+    std::function<void(const std::string&)> reporter;  // default: standard error
+
+private:
+    void SwapInPendingScene();
+
+    EngineOptions options_;
+    Clock clock_;
+    Random rng_;
+    std::unique_ptr<Store> store_;
+    std::unique_ptr<AdService> ads_;
+    std::unique_ptr<Application> app_;
+    std::unique_ptr<Mixer> mixer_;
+    std::unique_ptr<AudioOutput> audio_;
+    FrameHooks* hooks_ = nullptr;
+    SceneFactory factory_;
+    std::unique_ptr<Scene> scene_;
+    int pendingLoad_ = -1;
+    std::unique_ptr<Scene> pendingScene_;
+    std::shared_ptr<SceneLoad> pendingBackground_;
+};
+
+}  // namespace br

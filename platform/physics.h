@@ -1,0 +1,116 @@
+// 2D physics: rigid bodies, colliders on named layers, contacts and the circle-overlap
+// query. Box2D does the work behind these types; none of its types appear here.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/assets.h"
+#include "platform/component.h"
+#include "platform/math.h"
+#include "platform/registry.h"
+
+namespace br {
+
+class Scene;
+struct PhysicsSettings;
+
+class RigidBody : public Component {
+    BR_COMPONENT(RigidBody)
+    enum Kind { Dynamic = 0, Kinematic = 1, Static = 2 };
+    int bodyType = Dynamic;
+    float mass = 1;  // kg; the colliders' density follows from it
+    float gravityScale = 1;
+    bool fixedRotation = false;
+    float linearDamping = 0;
+    bool bullet = false;  // continuous collision for fast shots
+
+    ~RigidBody() override;
+    Vec2 Velocity() const;
+    void SetVelocity(Vec2 v);
+    void AddImpulse(Vec2 impulse);  // changes the velocity by impulse / mass
+    float AngularVelocity() const;
+    void SetAngularVelocity(float degreesPerSecond);
+    void SetKinematic(bool kinematic);  // switch at any time
+    bool IsKinematic() const { return bodyType == Kinematic; }
+
+    void OnAttached() override;
+    void OnShownChanged(bool shown) override;
+    void OnTransformChanged() override;
+    void OnDetached() override;
+
+    void* backend = nullptr;  // the physics world's own body record
+};
+
+class Collider : public Component {
+    BR_COMPONENT(Collider)
+    Vec2 offset{};
+    bool isTrigger = false;
+    float friction = 0.4f;
+    float bounciness = 0;
+
+    ~Collider() override;
+    void OnAttached() override;
+    void OnShownChanged(bool shown) override;
+    void OnTransformChanged() override;
+    void OnDetached() override;
+
+    void* backend = nullptr;
+};
+
+class BoxCollider : public Collider {
+    BR_COMPONENT(BoxCollider)
+    Vec2 size{1, 1};
+};
+
+class CircleCollider : public Collider {
+    BR_COMPONENT(CircleCollider)
+    float radius = 0.5f;
+};
+
+class PolygonCollider : public Collider {
+    BR_COMPONENT(PolygonCollider)
+    std::vector<Vec2> points;  // convex, in the object's own space
+};
+
+// A chain of edges (ground lines), in the object's own space.
+class EdgeCollider : public Collider {
+    BR_COMPONENT(EdgeCollider)
+    std::vector<Vec2> points;
+};
+
+// For the debug overlay: one shape of the world, in world space.
+struct DebugShape {
+    enum Kind { Circle, Polygon, Chain } kind;
+    std::vector<Vec2> points;  // polygon and chain corners; circle: the centre
+    float radius = 0;
+    bool trigger = false;
+    bool dynamic = false;
+};
+
+class PhysicsWorld {
+public:
+    PhysicsWorld(Scene& scene, const PhysicsSettings& settings);
+    ~PhysicsWorld();
+
+    // One step of dt seconds: the world moves, the objects of awake bodies follow their
+    // bodies, and the contacts that began are queued.
+    void Step(float dt);
+    // Delivers the queued contacts to the scripts of both objects, each with the other
+    // object, skipping an object hidden or destroyed by an earlier delivery.
+    void DeliverContacts();
+    // Is any shown collider on the mask's layers inside the circle?
+    bool OverlapCircle(Vec2 center, float radius, LayerMask mask) const;
+
+    void ForEachShape(const std::function<void(const DebugShape&)>& f) const;
+    size_t BodyCount() const;
+
+    struct Impl;
+    Impl& GetImpl() { return *impl_; }
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace br

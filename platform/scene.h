@@ -1,0 +1,143 @@
+// A scene: the tree of live objects, the templates that scripts copy, and everything that
+// belongs to them (delayed calls, waiting routines, timed destroys, the physics world).
+// Loading another scene ends all of it.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <queue>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/ref.h"
+#include "platform/routine.h"
+#include "platform/scene_object.h"
+
+namespace br {
+
+class Engine;
+class Script;
+class PhysicsWorld;
+struct MethodInfo;
+
+struct PhysicsSettings {
+    Vec2 gravity{0, -9.81f};
+    std::vector<std::string> layers{"Default"};  // index = layer number
+    // collide[a] has bit b set when layers a and b collide. Default: everything collides.
+    std::vector<uint32_t> collide = std::vector<uint32_t>(32, 0xFFFFFFFFu);
+    int LayerByName(std::string_view name) const;  // -1 when unknown
+};
+
+class Scene {
+public:
+    Scene(Engine& engine, int number, PhysicsSettings physics = {});
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Engine& GetEngine() const { return engine_; }
+    int Number() const { return number_; }
+    PhysicsWorld& Physics() const { return *physics_; }
+    const PhysicsSettings& PhysicsConfig() const { return physicsSettings_; }
+
+    // Building. Objects made before Start() join the scene when it starts; later ones at once.
+    SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+    SceneObject& CreateTemplate(std::string name, SceneObject* parent = nullptr);
+
+    // Lookups.
+    SceneObject* FindWithTag(std::string_view tag) const;  // shown objects only, by index
+    SceneObject* Find(std::string_view name) const;        // any live object, first by tree order
+    SceneObject* FindTemplate(std::string_view name) const;
+    const std::vector<std::unique_ptr<SceneObject>>& Roots() const { return roots_; }
+    const std::vector<std::unique_ptr<SceneObject>>& Templates() const { return templates_; }
+    // Every live object of the scene, parents before children, in tree order.
+    void ForEachObject(const std::function<void(SceneObject&)>& f) const;
+
+    // Copies source (a template or a live object) and its subtree as a new root object at
+    // the given world position and rotation. References inside the copied subtree point to
+    // the copy's own parts. The copy is shown or hidden as the source is now.
+    SceneObject* Spawn(const SceneObject& source, Vec3 position, Quat rotation);
+    // Destroys now (delay <= 0) or after delay seconds of game time. Destroying what is
+    // already gone does nothing.
+    void Destroy(SceneObject& object, float delaySeconds = 0);
+
+    // Delayed calls and waiting routines.
+    void Later(Script& script, const MethodInfo& method, float seconds);
+    void StartRoutine(Script& script, Routine routine);
+
+    // The frame's steps, run by the engine in its order.
+    void Start();
+    void RunActivations();
+    void RunPhysicsTicks();
+    void RunFrameTicks();
+    void RunDueCalls();
+    void RunDueDestroys();
+    void ReleaseDestroyed();
+
+    // Scripts on shown objects (the ones that tick); for counting and benchmarks.
+    size_t TickingScripts() const;
+
+    // Runs a script callback, catching and reporting a broken reference in the scene data.
+    static void SafeCall(Script& script, const char* what, const std::function<void()>& f);
+
+private:
+    friend class SceneObject;
+    void Join(SceneObject& o);
+    void JoinTree(SceneObject& o, bool parentShown);
+    void RunCreation(SceneObject& o);
+    void OnShownInSceneChanged(SceneObject& o, bool shown);
+    void OnTagChanged(SceneObject& o, const std::string& oldTag);
+    void AddToTagIndex(SceneObject& o);
+    void RemoveFromTagIndex(SceneObject& o);
+    void DestroyNow(SceneObject& o);
+    void CopyInto(const SceneObject& src, SceneObject& dst,
+                  std::unordered_map<const SceneObject*, SceneObject*>& objMap,
+                  std::unordered_map<const Component*, Component*>& compMap);
+
+    Engine& engine_;
+    int number_;
+    PhysicsSettings physicsSettings_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    bool started_ = false;
+
+    std::vector<std::unique_ptr<SceneObject>> roots_;
+    std::vector<std::unique_ptr<SceneObject>> templates_;
+    std::vector<std::unique_ptr<SceneObject>> graveyard_;  // destroyed this frame, freed at its end
+    bool hasDead_ = false;
+
+    std::unordered_map<std::string, std::vector<SceneObject*>> shownByTag_;
+
+    std::vector<Script*> ticking_;  // scripts on shown objects; null slots are compacted later
+    size_t tickingNulls_ = 0;
+    std::vector<Ref<Script>> pendingActivation_;
+
+    struct DueCall {
+        double due;
+        uint64_t seq;
+        Ref<Script> script;
+        const MethodInfo* method;
+        bool operator>(const DueCall& o) const { return due != o.due ? due > o.due : seq > o.seq; }
+    };
+    std::priority_queue<DueCall, std::vector<DueCall>, std::greater<>> calls_;
+    uint64_t callSeq_ = 0;
+
+    struct DueDestroy {
+        double due;
+        uint64_t seq;
+        ObjectRef object;
+        bool operator>(const DueDestroy& o) const { return due != o.due ? due > o.due : seq > o.seq; }
+    };
+    std::priority_queue<DueDestroy, std::vector<DueDestroy>, std::greater<>> destroys_;
+    uint64_t destroySeq_ = 0;
+
+    struct RunningRoutine {
+        Ref<Script> script;
+        Routine routine;
+    };
+    std::vector<RunningRoutine> routines_;
+};
+
+}  // namespace br

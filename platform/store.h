@@ -1,0 +1,45 @@
+// The stored values: integers and strings under text keys that outlive the process.
+// Reads are served from memory; a save writes a new file and renames it into place, so a
+// crash at any moment leaves the last good file. An unreadable file is kept aside under
+// another name, the player is told once, and the game starts from defaults.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace br {
+
+class Store {
+public:
+    // dataDir empty: nothing is read or written on disk.
+    explicit Store(std::string dataDir);
+    ~Store();
+
+    int GetInt(std::string_view key, int defaultValue = 0) const;
+    void SetInt(std::string_view key, int value);
+    std::string GetString(std::string_view key, const std::string& defaultValue = {}) const;
+    void SetString(std::string_view key, std::string value);
+    bool HasKey(std::string_view key) const;
+
+    // Writes the values to disk now. Returns false (and reports) when it could not.
+    bool Save();
+    // Saves only if something changed since the last save (normal exit).
+    bool SaveIfChanged();
+
+    using Value = std::variant<int, std::string>;
+    const std::map<std::string, Value, std::less<>>& All() const { return values_; }
+    const std::string& FilePath() const { return path_; }
+    // The message about a broken save file, if the last load found one.
+    const std::string& LoadProblem() const { return loadProblem_; }
+
+private:
+    void Load();
+    std::string path_;
+    std::map<std::string, Value, std::less<>> values_;
+    bool dirty_ = false;
+    std::string loadProblem_;
+};
+
+}  // namespace br

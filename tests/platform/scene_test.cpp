@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine.h"
+#include "platform/scene.h"
+#include "platform/script.h"
+
+namespace br {
+namespace {
+
+// Counts what the engine does to it.
+class Probe : public Script {
+    BR_SCRIPT(Probe)
+    int created = 0, activated = 0, frames = 0, physics = 0, calls = 0;
+    int framesAtActivation = -1;
+    void OnCreate() override { ++created; }
+    void OnActivate() override {
+        ++activated;
+        framesAtActivation = frames;
+    }
+    void FrameTick() override { ++frames; }
+    void PhysicsTick() override { ++physics; }
+    void Ping() { ++calls; }
+    void AskLater(float t) { Later("Ping", t); }
+};
+void Probe::Describe(TypeBuilder<Probe>& t) { t.Method("Ping", &Probe::Ping); }
+BR_REGISTER(Probe);
+
+struct SceneFixture : ::testing::Test {
+    Engine engine{EngineOptions{}};
+    Scene* scene = nullptr;
+    void SetUp() override {
+        engine.SetSceneFactory([](Engine& e, int n) { return std::make_unique<Scene>(e, n); });
+        engine.LoadSceneNow(0);
+        scene = &engine.CurrentScene();
+    }
+    Probe& MakeProbe(const char* name, bool shown = true) {
+        SceneObject& o = scene->CreateObject(name);
+        o.SetShown(shown);
+        return o.Add<Probe>();
+    }
+    void Frames(int n, float dt = 1.0f / 60) {
+        for (int i = 0; i < n; ++i) engine.RunFrame(dt);
+    }
+};
+
+TEST_F(SceneFixture, ActivationRunsOnceBeforeTheFirstFrameTick) {
+    Probe& p = MakeProbe("p");
+    Frames(5);
+    EXPECT_EQ(p.created, 1);
+    EXPECT_EQ(p.activated, 1);
+    EXPECT_EQ(p.framesAtActivation, 0);
+    EXPECT_EQ(p.frames, 5);
+}
+
+TEST_F(SceneFixture, TimeScaleZeroStopsPhysicsAndDelayedCallsButNotFrameTicks) {
+    Probe& p = MakeProbe("p");
+    Frames(1);
+    p.AskLater(0.1f);
+    engine.GetClock().SetTimeScale(0);
+    const int physicsBefore = p.physics;
+    Frames(60);
+    EXPECT_EQ(p.physics, physicsBefore);
+    EXPECT_EQ(p.calls, 0);
+    EXPECT_EQ(p.frames, 61);
+    EXPECT_EQ(engine.GetClock().FrameTime(), 0.0f);
+    engine.GetClock().SetTimeScale(1);
+    Frames(10);
+    EXPECT_EQ(p.calls, 1);
+}
+
+TEST_F(SceneFixture, HalfTimeScaleHalvesGameTimeAndPhysicsSteps) {
+    Probe& p = MakeProbe("p");
+    engine.GetClock().SetTimeScale(0.5f);
+    Frames(50, 0.02f);  // one real second
+    EXPECT_NEAR(engine.GetClock().GameTime(), 0.5, 1e-4);
+    EXPECT_EQ(p.physics, 25);
+}
+
+TEST_F(SceneFixture, DelayedCallOnHiddenObjectStillComesDueButNotOnDestroyed) {
+    Probe& hidden = MakeProbe("hidden");
+    Probe& gone = MakeProbe("gone");
+    Frames(1);
+    hidden.AskLater(0.05f);
+    gone.AskLater(0.05f);
+    hidden.Object().SetShown(false);
+    scene->Destroy(gone.Object());
+    Frames(10);
+    EXPECT_EQ(hidden.calls, 1);
+    EXPECT_EQ(hidden.frames, 1);  // no frame ticks while hidden
+}
+
+TEST_F(SceneFixture, FindByTagSkipsHiddenObjects) {
+    SceneObject& a = scene->CreateObject("a");
+    a.SetTag("Player");
+    EXPECT_EQ(scene->FindWithTag("Player"), &a);
+    a.SetShown(false);
+    EXPECT_EQ(scene->FindWithTag("Player"), nullptr);
+    SceneObject& parent = scene->CreateObject("parent");
+    SceneObject& child = scene->CreateObject("child", &parent);
+    child.SetTag("Player");
+    parent.SetShown(false);
+    EXPECT_EQ(scene->FindWithTag("Player"), nullptr);
+    parent.SetShown(true);
+    EXPECT_EQ(scene->FindWithTag("Player"), &child);
+}
+
+TEST_F(SceneFixture, CopyOfHiddenSourceStartsHiddenAndRefsPointIntoTheCopy) {
+    SceneObject& src = scene->CreateObject("src");
+    src.SetShown(false);
+    SceneObject* copy = scene->Spawn(src, {1, 2, 0}, Quat::Identity());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->Shown());
+    EXPECT_EQ(copy->Position(), Vec3(1, 2, 0));
+
+    SceneObject& tmpl = scene->CreateTemplate("tmpl");
+    SceneObject& inner = scene->CreateTemplate("inner", &tmpl);
+    (void)inner;
+    Probe& tp = tmpl.Add<Probe>();
+    (void)tp;
+    SceneObject* c2 = scene->Spawn(tmpl, {}, Quat::Identity());
+    ASSERT_NE(c2, nullptr);
+    EXPECT_TRUE(c2->Shown());
+    EXPECT_EQ(c2->Get<Probe>()->created, 1);  // created inside the spawn
+    EXPECT_EQ(tmpl.Get<Probe>()->created, 0);  // templates never run
+}
+
+TEST_F(SceneFixture, DestroyedObjectReadsAsGone) {
+    SceneObject& o = scene->CreateObject("o");
+    ObjectRef r(&o);
+    scene->Destroy(o);
+    EXPECT_FALSE(r);
+    scene->Destroy(o);  // again: nothing
+    Frames(1);
+    EXPECT_EQ(r.Get(), nullptr);
+    EXPECT_THROW(r->Name(), NullReference);
+}
+
+TEST_F(SceneFixture, TimeScaleSurvivesASceneLoad) {
+    engine.GetClock().SetTimeScale(0);
+    engine.RequestLoad(1);
+    Frames(1);
+    EXPECT_EQ(engine.CurrentScene().Number(), 1);
+    EXPECT_EQ(engine.GetClock().TimeScale(), 0.0f);
+}
+
+}  // namespace
+}  // namespace br

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what Bot Rush needs on Debian 12 (only what is missing) and builds it.
+# Usage: tools/setup.sh [build-dir] [extra cmake args...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+packages=(build-essential cmake ninja-build pkg-config ccache
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core
+  libbox2d-dev nlohmann-json3-dev libstb-dev libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
+fi
+build="${1:-build}"
+shift || true
+cmake -S . -B "$build" -G Ninja "$@"
+cmake --build "$build" -j"$(nproc)"
