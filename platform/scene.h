@@ -80,6 +80,8 @@ public:
 
     // Scripts on shown objects (the ones that tick); for counting and benchmarks.
     size_t TickingScripts() const;
+    // Waiting routines still waiting; for tests.
+    size_t RunningRoutines() const { return routines_.size(); }
 
     // Runs a script callback, catching and reporting a broken reference in the scene data.
     static void SafeCall(Script& script, const char* what, const std::function<void()>& f);

@@ -1,0 +1,4 @@
+#include "enemies/BOT.h"
+
+void BOT::Describe(br::TypeBuilder<BOT>&) {}
+BR_REGISTER(BOT);
