@@ -79,8 +79,8 @@ TEST(RunnerFlags, RefusesBadFlagsWithAClearMessage) {
 // --- input files ------------------------------------------------------------------------------
 
 // Counts the handler calls it gets.
-class InputProbe : public Script {
-    BR_SCRIPT(InputProbe)
+class RunnerProbe : public Script {
+    BR_SCRIPT(RunnerProbe)
     float speed = 1;
     ObjectRef target;
     int hits = 0;
@@ -92,11 +92,11 @@ class InputProbe : public Script {
         state = on;
     }
 };
-void InputProbe::Describe(TypeBuilder<InputProbe>& t) {
-    t.Field("speed", &InputProbe::speed).Field("target", &InputProbe::target);
-    t.Handler("Hit", &InputProbe::Hit).Handler("Switch", &InputProbe::Switch);
+void RunnerProbe::Describe(TypeBuilder<RunnerProbe>& t) {
+    t.Field("speed", &RunnerProbe::speed).Field("target", &RunnerProbe::target);
+    t.Handler("Hit", &RunnerProbe::Hit).Handler("Switch", &RunnerProbe::Switch);
 }
-BR_REGISTER(InputProbe);
+BR_REGISTER(RunnerProbe);
 
 TEST(RunnerInput, RefusesBadEvents) {
     const struct {
@@ -104,14 +104,14 @@ TEST(RunnerInput, RefusesBadEvents) {
         const char* message;
     } cases[] = {
         {R"({"frame": 0})", "expected a list of events"},
-        {R"([{"call": "InputProbe.Hit"}])", "event 0: needs a \"frame\""},
-        {R"([{"frame": -1, "call": "InputProbe.Hit"}])", "needs a \"frame\""},
+        {R"([{"call": "RunnerProbe.Hit"}])", "event 0: needs a \"frame\""},
+        {R"([{"frame": -1, "call": "RunnerProbe.Hit"}])", "needs a \"frame\""},
         {R"([{"frame": 0, "call": "Nobody.Hit"}])", "unknown class 'Nobody'"},
-        {R"([{"frame": 0, "call": "InputProbe.Miss"}])", "InputProbe has no handler 'Miss'"},
-        {R"([{"frame": 0, "call": "InputProbe.Switch"}])", "add \"arg\": true or false"},
-        {R"([{"frame": 0, "call": "InputProbe.Hit", "arg": true}])", "takes no \"arg\""},
-        {R"([{"frame": 0, "set": "InputProbe.sped", "value": 1}])", "InputProbe has no public field 'sped'"},
-        {R"([{"frame": 0, "set": "InputProbe.speed"}])", "needs a \"value\""},
+        {R"([{"frame": 0, "call": "RunnerProbe.Miss"}])", "RunnerProbe has no handler 'Miss'"},
+        {R"([{"frame": 0, "call": "RunnerProbe.Switch"}])", "add \"arg\": true or false"},
+        {R"([{"frame": 0, "call": "RunnerProbe.Hit", "arg": true}])", "takes no \"arg\""},
+        {R"([{"frame": 0, "set": "RunnerProbe.sped", "value": 1}])", "RunnerProbe has no public field 'sped'"},
+        {R"([{"frame": 0, "set": "RunnerProbe.speed"}])", "needs a \"value\""},
         {R"([{"frame": 0, "click": "A", "up": "A"}])", "more than one action"},
         {R"([{"frame": 0, "jump": "A"}])", "has no action"},
         {R"([{"frame": 0, "click": "A", "text": "x"}])", "unknown key 'text'"},
@@ -135,19 +135,19 @@ TEST(RunnerInput, RefusesBadEvents) {
 
 const char* kInputScene = R"({
   "objects": [
-    {"name": "A", "components": [{"type": "InputProbe"}]},
-    {"name": "B", "shown": false, "components": [{"type": "InputProbe"}]},
-    {"name": "Go", "components": [{"type": "Button", "onClick": [{"target": "A", "call": "InputProbe.Hit"}],
-                                   "onPress": [{"target": "A", "call": "InputProbe.Hit"}]}]},
+    {"name": "A", "components": [{"type": "RunnerProbe"}]},
+    {"name": "B", "shown": false, "components": [{"type": "RunnerProbe"}]},
+    {"name": "Go", "components": [{"type": "Button", "onClick": [{"target": "A", "call": "RunnerProbe.Hit"}],
+                                   "onPress": [{"target": "A", "call": "RunnerProbe.Hit"}]}]},
     {"name": "Off", "components": [{"type": "Button", "interactable": false,
-                                    "onClick": [{"target": "A", "call": "InputProbe.Hit"}]}]},
+                                    "onClick": [{"target": "A", "call": "RunnerProbe.Hit"}]}]},
     {"name": "Music", "components": [{"type": "Toggle", "isOn": true,
-                                      "onValueChanged": [{"target": "A", "call": "InputProbe.Switch"}]}]},
+                                      "onValueChanged": [{"target": "A", "call": "RunnerProbe.Switch"}]}]},
     {"name": "Nick", "components": [{"type": "TextInput", "maxLength": 5}]},
     {"name": "Panel", "shown": false, "children": [
-      {"name": "Go", "components": [{"type": "Button", "onClick": [{"target": "A", "call": "InputProbe.Hit"}]}]}]}
+      {"name": "Go", "components": [{"type": "Button", "onClick": [{"target": "A", "call": "RunnerProbe.Hit"}]}]}]}
   ],
-  "templates": [{"name": "T", "components": [{"type": "InputProbe"}]}]
+  "templates": [{"name": "T", "components": [{"type": "RunnerProbe"}]}]
 })";
 
 struct InputFixture : ::testing::Test {
@@ -156,7 +156,7 @@ struct InputFixture : ::testing::Test {
         engine.SetSceneFactory([](Engine& e, int n) { return LoadSceneFromString(e, n, kInputScene); });
         engine.LoadSceneNow(0);
     }
-    InputProbe& Probe(const char* name) { return *engine.CurrentScene().Find(name)->Get<InputProbe>(); }
+    RunnerProbe& Probe(const char* name) { return *engine.CurrentScene().Find(name)->Get<RunnerProbe>(); }
     // Plays the events over `frames` frames.
     InputPlayer Play(const std::string& events, int frames) {
         InputPlayer player(ParseInput(events, "in.json"));
@@ -168,14 +168,14 @@ struct InputFixture : ::testing::Test {
 };
 
 TEST_F(InputFixture, CallsReachShownInstancesOnlyInTheirFrame) {
-    Play(R"([{"frame": 2, "call": "InputProbe.Hit"}, {"frame": 0, "call": "InputProbe.Switch", "arg": true},
-             {"frame": 9, "call": "InputProbe.Hit"}])",
+    Play(R"([{"frame": 2, "call": "RunnerProbe.Hit"}, {"frame": 0, "call": "RunnerProbe.Switch", "arg": true},
+             {"frame": 9, "call": "RunnerProbe.Hit"}])",
          3);
     EXPECT_EQ(Probe("A").hits, 1);
     EXPECT_EQ(Probe("B").hits, 0);  // hidden
     EXPECT_EQ(Probe("A").switched, 1);
     EXPECT_TRUE(Probe("A").state);
-    EXPECT_EQ(engine.CurrentScene().FindTemplate("T")->Get<InputProbe>()->hits, 0);
+    EXPECT_EQ(engine.CurrentScene().FindTemplate("T")->Get<RunnerProbe>()->hits, 0);
 }
 
 TEST_F(InputFixture, PointerEventsActLikeAPointer) {
@@ -198,8 +198,8 @@ TEST_F(InputFixture, PointerEventsActLikeAPointer) {
 
 TEST_F(InputFixture, TypeSetMoveAndStore) {
     Play(R"([{"frame": 0, "type": "Nick", "text": "Ann\u0007ie!!"},
-             {"frame": 0, "set": "InputProbe.speed", "value": 4},
-             {"frame": 0, "set": "InputProbe.target", "value": "Panel/Go"},
+             {"frame": 0, "set": "RunnerProbe.speed", "value": 4},
+             {"frame": 0, "set": "RunnerProbe.target", "value": "Panel/Go"},
              {"frame": 0, "move": "Nick", "to": [3, 4]},
              {"frame": 0, "store": {"Total Score": 12, "NICKNAME": "Zed"}}])",
          1);
@@ -207,7 +207,7 @@ TEST_F(InputFixture, TypeSetMoveAndStore) {
     EXPECT_EQ(scene.Find("Nick")->Get<TextInput>()->text, "Annie");  // control character dropped, 5 at most
     EXPECT_EQ(Probe("A").speed, 4.0f);
     EXPECT_EQ(Probe("B").speed, 4.0f);  // every instance, hidden ones too
-    EXPECT_EQ(scene.FindTemplate("T")->Get<InputProbe>()->speed, 4.0f);
+    EXPECT_EQ(scene.FindTemplate("T")->Get<RunnerProbe>()->speed, 4.0f);
     EXPECT_EQ(Probe("A").target.Get(), scene.Find("Panel")->FindChild("Go"));
     EXPECT_EQ(scene.Find("Nick")->Position(), Vec3(3, 4, 0));
     EXPECT_EQ(engine.Stored().GetInt("Total Score"), 12);
@@ -215,14 +215,14 @@ TEST_F(InputFixture, TypeSetMoveAndStore) {
 }
 
 TEST_F(InputFixture, SnapshotsRecordTheStateAtTheirFrame) {
-    InputPlayer p = Play(R"([{"frame": 0, "snapshot": "start"}, {"frame": 2, "call": "InputProbe.Hit"},
+    InputPlayer p = Play(R"([{"frame": 0, "snapshot": "start"}, {"frame": 2, "call": "RunnerProbe.Hit"},
                              {"frame": 2, "snapshot": "after hit"}])",
                          3);
     ASSERT_EQ(p.Snapshots().size(), 2u);
     EXPECT_EQ(p.Snapshots()[0]["label"], "start");
     EXPECT_EQ(p.Snapshots()[0]["frame"], 0);
     EXPECT_EQ(p.Snapshots()[1]["frame"], 2);
-    EXPECT_EQ(p.Snapshots()[1]["objects"][0]["scripts"]["InputProbe"]["speed"], 1.0);
+    EXPECT_EQ(p.Snapshots()[1]["objects"][0]["scripts"]["RunnerProbe"]["speed"], 1.0);
 }
 
 TEST_F(InputFixture, EventsNamingNothingStopTheRun) {
@@ -233,8 +233,8 @@ TEST_F(InputFixture, EventsNamingNothingStopTheRun) {
         {R"([{"frame": 0, "click": "Nobody"}])", "scene 0 has no object named 'Nobody'"},
         {R"([{"frame": 0, "click": "A"}])", "'A' has no button or switch"},
         {R"([{"frame": 0, "type": "Go", "text": "x"}])", "'Go' has no text input field"},
-        {R"([{"frame": 0, "set": "InputProbe.speed", "value": "fast"}])", "/value: expected a number"},
-        {R"([{"frame": 0, "set": "InputProbe.target", "value": "Ghost"}])", "nothing is named 'Ghost'"},
+        {R"([{"frame": 0, "set": "RunnerProbe.speed", "value": "fast"}])", "/value: expected a number"},
+        {R"([{"frame": 0, "set": "RunnerProbe.target", "value": "Ghost"}])", "nothing is named 'Ghost'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.events);
