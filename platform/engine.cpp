@@ -44,6 +44,7 @@ void Engine::Report(const std::string& message) {
 void Engine::SetScene(std::unique_ptr<Scene> scene) {
     scene_.reset();  // the old scene ends before the new one starts
     scene_ = std::move(scene);
+    clock_.SetFixedStep(scene_->PhysicsConfig().step);
     scene_->Start();
     if (hooks_) hooks_->SceneChanged(*this);
 }

@@ -68,6 +68,7 @@ Vec3 Quat::Rotate(Vec3 v) const {
 
 float Lerp(float a, float b, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
+    if (t == 1.0f) return b;  // a + (b - a) can miss b by a rounding step
     return a + (b - a) * t;
 }
 Vec2 Lerp(Vec2 a, Vec2 b, float t) { return {Lerp(a.x, b.x, t), Lerp(a.y, b.y, t)}; }

@@ -25,6 +25,7 @@ struct MethodInfo;
 
 struct PhysicsSettings {
     Vec2 gravity{0, -9.81f};
+    float step = 0.02f;  // seconds of game time per physics step
     std::vector<std::string> layers{"Default"};  // index = layer number
     // collide[a] has bit b set when layers a and b collide. Default: everything collides.
     std::vector<uint32_t> collide = std::vector<uint32_t>(32, 0xFFFFFFFFu);
@@ -79,6 +80,8 @@ public:
 
     // Scripts on shown objects (the ones that tick); for counting and benchmarks.
     size_t TickingScripts() const;
+    // Waiting routines still waiting; for tests.
+    size_t RunningRoutines() const { return routines_.size(); }
 
     // Runs a script callback, catching and reporting a broken reference in the scene data.
     static void SafeCall(Script& script, const char* what, const std::function<void()>& f);

@@ -1,0 +1,73 @@
+// What the three kinds of bot share: they look up the hero at activation, then every frame
+// check the ground, close a share of the gap to the hero and turn toward him; they hop when
+// they touch another bot and die on shots, flames, saws, blasts, mines and the kill line.
+// Each kind gives its own numbers (Kind) and its own death routine.
+#pragma once
+
+#include "platform/graphics.h"
+#include "platform/physics.h"
+#include "platform/script.h"
+
+class BotBase : public br::Script {
+public:
+    // The numbers that set one kind apart.
+    struct Kind {
+        float speedMin, speedMax;      // speed drawn at activation
+        float impulseMin, impulseMax;  // verticalImpulse drawn at activation
+        bool diesOnRedBlast;           // the red bot's own blast leaves red bots alone
+    };
+
+    float speed = 0;            // share of the gap to the hero closed per second; drawn at activation
+    int health = 1;             // hit points that TakeDamage uses up
+    float verticalImpulse = 0;  // upward impulse of a hop; drawn at activation
+    bool IsGrounded = false;    // result of the last ground check
+    float groundRadius = 0.2f;  // world units
+    br::LayerMask Ground;       // layers that count as ground
+    br::ObjectRef groundCheck;  // centre of the ground-check circle
+    br::ObjectRef deathEffect;  // spawned where the bot dies
+
+    void TakeDamage(int damage);
+
+    void OnActivate() override;
+    void FrameTick() override;
+    void OnTriggerBegin(br::SceneObject& other) override;
+    void OnCollisionBegin(br::SceneObject& other) override;
+
+protected:
+    explicit BotBase(const Kind& kind) : kind_(kind) {}
+
+    // The kind's death routine (Die or Die2).
+    virtual void DeathRoutine() = 0;
+    // A death by contact; the red bot sets off its blast first.
+    virtual void DieByContact() { DeathRoutine(); }
+    // The end of activation, and the end of each frame tick that has a hero.
+    virtual void Activated() {}
+    virtual void AfterFacing() {}
+
+    // A copy of a template where the bot stands, unrotated.
+    br::SceneObject* SpawnHere(const br::ObjectRef& source) const;
+
+    // The fields that the scene data sets, in their order, up to deathEffect.
+    template <class C>
+    static void DescribeShared(br::TypeBuilder<C>& t) {
+        t.Field("speed", &BotBase::speed);
+        t.Field("health", &BotBase::health);
+        t.Field("verticalImpulse", &BotBase::verticalImpulse);
+        t.Field("IsGrounded", &BotBase::IsGrounded);
+        t.Field("groundRadius", &BotBase::groundRadius);
+        t.Field("Ground", &BotBase::Ground);
+        t.Field("groundCheck", &BotBase::groundCheck);
+        t.Field("deathEffect", &BotBase::deathEffect);
+    }
+
+    br::ObjectRef player;         // the hero, as found at activation
+    br::Ref<br::RigidBody> rb;    // own body, for the hops
+
+private:
+    enum class Reaction { None, Die, Hop };
+    Reaction ReactionTo(const br::SceneObject& other, bool trigger) const;
+    void React(const br::SceneObject& other, bool trigger);
+
+    Kind kind_;
+    br::Ref<br::Sprite> sprite_;  // own sprite, turned toward the hero
+};

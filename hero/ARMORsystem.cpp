@@ -1,0 +1,11 @@
+#include "hero/ARMORsystem.h"
+
+void ARMORsystem::Describe(br::TypeBuilder<ARMORsystem>& t) { t.Field("slider", &ARMORsystem::slider); }
+BR_REGISTER(ARMORsystem);
+
+void ARMORsystem::SetMaxHealth(int health) {
+    slider->SetMax(static_cast<float>(health));
+    slider->SetValue(static_cast<float>(health));
+}
+
+void ARMORsystem::SetHealth(int health) { slider->SetValue(static_cast<float>(health)); }

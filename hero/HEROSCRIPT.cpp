@@ -1,0 +1,266 @@
+#include "hero/HEROSCRIPT.h"
+
+#include "enemies/BOT.h"
+#include "hero/ARMORsystem.h"
+#include "hero/ScoreScript.h"
+#include "hero/TotalCoinsValue.h"
+#include "menus/PauseBTN.h"
+#include "platform/ads.h"
+#include "platform/store.h"
+#include "weapons/GUN1.h"
+#include "weapons/GUN2.h"
+#include "weapons/GUN3.h"
+#include "weapons/GUN4.h"
+#include "weapons/GUN5.h"
+#include "weapons/GUN6.h"
+#include "weapons/GUN9.h"
+#include "weapons/Granade8.h"
+#include "weapons/MINE7.h"
+#include "weapons/WeaponSlots.h"
+
+int HEROSCRIPT::advCount = 0;
+
+void HEROSCRIPT::Describe(br::TypeBuilder<HEROSCRIPT>& t) {
+    t.Field("gun1_script", &HEROSCRIPT::gun1_script);
+    t.Field("gun2_script", &HEROSCRIPT::gun2_script);
+    t.Field("gun3_script", &HEROSCRIPT::gun3_script);
+    t.Field("gun4_script", &HEROSCRIPT::gun4_script);
+    t.Field("gun5_script", &HEROSCRIPT::gun5_script);
+    t.Field("gun6_script", &HEROSCRIPT::gun6_script);
+    t.Field("mine7_script", &HEROSCRIPT::mine7_script);
+    t.Field("granade8_script", &HEROSCRIPT::granade8_script);
+    t.Field("gun9_script", &HEROSCRIPT::gun9_script);
+    t.Field("bot_script", &HEROSCRIPT::bot_script);
+    t.Field("horizontalSpeed", &HEROSCRIPT::horizontalSpeed);
+    t.Field("verticalImpulse", &HEROSCRIPT::verticalImpulse);
+    t.Field("maxHealth", &HEROSCRIPT::maxHealth);
+    t.Field("currentHealth", &HEROSCRIPT::currentHealth);
+    t.Field("healthBar", &HEROSCRIPT::healthBar);
+    t.Field("HealthCanvas", &HEROSCRIPT::HealthCanvas);
+    t.Field("IsGrounded", &HEROSCRIPT::IsGrounded);
+    t.Field("groundCheck", &HEROSCRIPT::groundCheck);
+    t.Field("groundRadius", &HEROSCRIPT::groundRadius);
+    t.Field("Ground", &HEROSCRIPT::Ground);
+    t.Field("GetGUN1", &HEROSCRIPT::GetGUN1);
+    t.Field("GetGUN2", &HEROSCRIPT::GetGUN2);
+    t.Field("GetGUN3", &HEROSCRIPT::GetGUN3);
+    t.Field("GetGUN4", &HEROSCRIPT::GetGUN4);
+    t.Field("GetGUN5", &HEROSCRIPT::GetGUN5);
+    t.Field("GetGUN6", &HEROSCRIPT::GetGUN6);
+    t.Field("GetMINE7", &HEROSCRIPT::GetMINE7);
+    t.Field("GetGRANADE8", &HEROSCRIPT::GetGRANADE8);
+    t.Field("GetGUN9", &HEROSCRIPT::GetGUN9);
+    t.Field("Gun1hands", &HEROSCRIPT::Gun1hands);
+    t.Field("Gun1NOhands", &HEROSCRIPT::Gun1NOhands);
+    t.Field("Gun2hands", &HEROSCRIPT::Gun2hands);
+    t.Field("Gun2NOhands", &HEROSCRIPT::Gun2NOhands);
+    t.Field("Gun3hands", &HEROSCRIPT::Gun3hands);
+    t.Field("Gun3NOhands", &HEROSCRIPT::Gun3NOhands);
+    t.Field("Gun4hands", &HEROSCRIPT::Gun4hands);
+    t.Field("Gun4NOhands", &HEROSCRIPT::Gun4NOhands);
+    t.Field("Gun5hands", &HEROSCRIPT::Gun5hands);
+    t.Field("Gun5NOhands", &HEROSCRIPT::Gun5NOhands);
+    t.Field("Gun6hands", &HEROSCRIPT::Gun6hands);
+    t.Field("Gun6NOhands", &HEROSCRIPT::Gun6NOhands);
+    t.Field("Mine7hands", &HEROSCRIPT::Mine7hands);
+    t.Field("Mine7NOhands", &HEROSCRIPT::Mine7NOhands);
+    t.Field("Granade8hands", &HEROSCRIPT::Granade8hands);
+    t.Field("Granade8NOhands", &HEROSCRIPT::Granade8NOhands);
+    t.Field("Gun9hands", &HEROSCRIPT::Gun9hands);
+    t.Field("Gun9NOhands", &HEROSCRIPT::Gun9NOhands);
+    t.Field("pause_script", &HEROSCRIPT::pause_script);
+    t.Field("score_script", &HEROSCRIPT::score_script);
+    t.Field("deathcointxt", &HEROSCRIPT::deathcointxt);
+    t.Field("restartButton", &HEROSCRIPT::restartButton);
+    t.Field("menudeathbtn", &HEROSCRIPT::menudeathbtn);
+    t.Field("mainmenuButton", &HEROSCRIPT::mainmenuButton);
+    t.Field("bloodEffect", &HEROSCRIPT::bloodEffect);
+    t.Field("leftbtn", &HEROSCRIPT::leftbtn);
+    t.Field("rightbtn", &HEROSCRIPT::rightbtn);
+    t.Field("jumpbtn", &HEROSCRIPT::jumpbtn);
+    t.Field("firebtn", &HEROSCRIPT::firebtn);
+    t.Field("deathborder", &HEROSCRIPT::deathborder);
+    t.Field("xcoins", &HEROSCRIPT::xcoins);
+    t.Field("aS", &HEROSCRIPT::aS);
+    t.Field("ammocoinSound", &HEROSCRIPT::ammocoinSound);
+    t.Static("advCount", &HEROSCRIPT::advCount);
+
+    t.Handler("LeftButtonDown", &HEROSCRIPT::LeftButtonDown);
+    t.Handler("RightButtonDown", &HEROSCRIPT::RightButtonDown);
+    t.Handler("Stop", &HEROSCRIPT::Stop);
+    t.Handler("OnClickJump", &HEROSCRIPT::OnClickJump);
+    t.Method("Normaltime", &HEROSCRIPT::Normaltime);
+    t.Method("DeathTime", &HEROSCRIPT::DeathTime);
+    t.Method("Firegun", &HEROSCRIPT::Firegun);
+}
+BR_REGISTER(HEROSCRIPT);
+
+// --- activation and movement ----------------------------------------------------------
+
+void HEROSCRIPT::OnActivate() {
+    aS = Own<br::AudioSource>();
+    sr = Own<br::Sprite>();
+    rb = Own<br::RigidBody>();
+    anim = Own<br::Animator>();
+
+    // The level starts with the death panel, the pause panel's buttons and the armour bar
+    // out of sight.
+    restartButton->SetShown(false);
+    mainmenuButton->SetShown(false);
+    HealthCanvas->SetShown(false);
+    deathborder->SetShown(false);
+    xcoins->SetShown(false);
+    menudeathbtn->SetShown(false);
+
+    if (Ads().IsSupported()) Ads().Initialize(gameId, true);
+}
+
+// He always walks along his own x axis; turning him round is what sends him left. The
+// armour bar is set straight again after each turn so that it never reads mirrored.
+void HEROSCRIPT::LeftButtonDown() {
+    speedX = horizontalSpeed;
+    Object().SetRotation(br::Quat::FromEuler({0, 180, 0}));
+    HealthCanvas->SetRotation(br::Quat::Identity());
+    anim->SetInteger("Player", 2);
+}
+
+void HEROSCRIPT::RightButtonDown() {
+    speedX = horizontalSpeed;
+    Object().SetLocalRotation(br::Quat::Identity());
+    HealthCanvas->SetRotation(br::Quat::Identity());
+    anim->SetInteger("Player", 2);
+}
+
+void HEROSCRIPT::Stop() {
+    speedX = 0;
+    anim->SetInteger("Player", 1);
+}
+
+// Only from the ground, and not while still rising fast from the last jump.
+void HEROSCRIPT::OnClickJump() {
+    if (IsGrounded && rb->Velocity().y <= 2) rb->AddImpulse({0, verticalImpulse});
+}
+
+void HEROSCRIPT::Normaltime() { SetTimeScale(1); }
+
+void HEROSCRIPT::DeathTime() { SetTimeScale(0); }
+
+// A fixed distance per physics step, so slow time slows the walk with everything else.
+void HEROSCRIPT::PhysicsTick() { Object().Translate({speedX, 0, 0}, br::Space::Self); }
+
+void HEROSCRIPT::FrameTick() {
+    IsGrounded = Physics().OverlapCircle(groundCheck->Position().XY(), groundRadius, Ground);
+    ShowHeldWeapon();
+}
+
+// --- the weapon in his hands ----------------------------------------------------------
+
+namespace {
+bool HasAmmo(const HEROSCRIPT& hero, int slot) { return WeaponSlots::Pickup(hero, slot).currentAmmo >= 1; }
+}  // namespace
+
+// Shows this slot's weapon in his hands and hides the others of slots 1 to 8, then the
+// ship gun's.
+void HEROSCRIPT::ShowOnlyInHands(int slot) {
+    for (int s = 1; s <= 8; ++s) WeaponSlots::Hands(*this, s)->SetShown(s == slot);
+    Gun9hands->SetShown(false);
+}
+
+// Recomputed every frame from the flags and the ammunition, so a refill shows the weapon
+// again at once. The fire gun is the odd one: its flame burns on for 3 s after the last
+// shot, so the gun stays in his hands until a delayed Firegun puts it away.
+void HEROSCRIPT::ShowHeldWeapon() {
+    for (int slot = WeaponSlots::kFirst; slot <= WeaponSlots::kLast; ++slot) {
+        const bool selected = WeaponSlots::Flag(*this, slot);
+        if (slot == 2) {
+            if (!selected) continue;
+            if (HasAmmo(*this, 2)) {
+                ShowOnlyInHands(2);
+            } else if (Time() != lastFiregunAsk) {
+                lastFiregunAsk = Time();
+                Later("Firegun", 3);
+            }
+        } else if (slot == 9) {
+            if (selected && HasAmmo(*this, 9)) {
+                for (int s = 1; s <= 6; ++s) WeaponSlots::Hands(*this, s)->SetShown(false);
+                Gun9hands->SetShown(true);
+                Mine7hands->SetShown(false);
+                Granade8hands->SetShown(false);
+            } else {
+                Gun9hands->SetShown(false);
+            }
+        } else if (selected && HasAmmo(*this, slot)) {
+            ShowOnlyInHands(slot);
+        } else {
+            WeaponSlots::Hands(*this, slot)->SetShown(false);
+        }
+    }
+}
+
+void HEROSCRIPT::Firegun() { Gun2hands->SetShown(false); }
+
+// --- contacts, armour and death -------------------------------------------------------
+
+// Bots hurt through the armour; the test is on maxHealth, so a hero without armour takes
+// the hit too (and dies of it), while a level with maxHealth 0 makes bots harmless.
+void HEROSCRIPT::OnCollisionBegin(br::SceneObject& other) {
+    if (other.HasTag("BOT") && maxHealth >= 1) {
+        TakeDamage(1);
+        rb->AddImpulse({0, 6});
+    }
+    if (other.HasTag("BOT") && currentHealth == 0) HealthCanvas->SetShown(false);
+    if (other.HasTag("BOT") && currentHealth < 0) Die();
+}
+
+void HEROSCRIPT::OnTriggerBegin(br::SceneObject& other) {
+    if (other.HasTag("DeathLine")) Die();
+    if (other.HasTag("DeathSpikes")) Die();
+    if (other.HasTag("CoinAMMO")) {
+        aS->PlayOneShot(ammocoinSound);
+        for (int slot = WeaponSlots::kFirst; slot <= WeaponSlots::kLast; ++slot)
+            WeaponSlots::Pickup(*this, slot).currentAmmo += 4;
+        Destroy(other);
+    }
+    if (other.HasTag("COINTIME")) {
+        // A second coin inside the window does not extend it: the first Normaltime ends it.
+        SetTimeScale(0.5f);
+        Later("Normaltime", 4);
+        Destroy(other);
+    }
+    if (other.HasTag("CoinARMOR")) {
+        currentHealth = maxHealth;
+        HealthCanvas->SetShown(true);
+        healthBar->SetMaxHealth(maxHealth);
+        Destroy(other);
+    }
+    if (other.HasTag("SAW")) Die();
+    if (other.HasTag("BOOM")) Die();
+    if (other.HasTag("MineExplCircle")) Die();
+}
+
+void HEROSCRIPT::TakeDamage(int damage) {
+    currentHealth -= damage;
+    healthBar->SetHealth(currentHealth);
+}
+
+// The run coins are banked once per death because the hero hides himself at the end:
+// contacts of the same physics step that come after this one no longer reach him.
+void HEROSCRIPT::Die() {
+    Later("DeathTime", 3);  // comes due although he is hidden by then
+    ++advCount;
+    if (Ads().IsReady("rewardedVideo") && advCount % 3 == 0) Ads().Show("rewardedVideo");
+
+    TotalCoinsValue::totalCoins += ScoreScript::coinsValue;
+    Stored().SetInt("Total Score", TotalCoinsValue::totalCoins);
+    Stored().Save();
+
+    deathborder->SetShown(true);
+    if (ScoreScript::coinsValue >= 1) xcoins->SetShown(true);
+    menudeathbtn->SetShown(true);
+    leftbtn->SetShown(false);
+    rightbtn->SetShown(false);
+    jumpbtn->SetShown(false);
+    firebtn->SetShown(false);
+    Spawn(bloodEffect, Object().Position(), br::Quat::Identity());
+    Object().SetShown(false);
+}

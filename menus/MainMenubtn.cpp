@@ -1,0 +1,6 @@
+#include "menus/MainMenubtn.h"
+
+void MainMenubtn::Describe(br::TypeBuilder<MainMenubtn>& t) { t.Handler("MainMenu", &MainMenubtn::MainMenu); }
+BR_REGISTER(MainMenubtn);
+
+void MainMenubtn::MainMenu() { LoadScene(2); }

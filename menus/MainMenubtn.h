@@ -1,0 +1,11 @@
+// Leaves the level for the main menu. The run's counters and the time scale go along
+// unchanged: a menu entered while paused or frozen stands still until a run starts.
+#pragma once
+
+#include "platform/script.h"
+
+class MainMenubtn : public br::Script {
+    BR_SCRIPT(MainMenubtn)
+
+    void MainMenu();
+};

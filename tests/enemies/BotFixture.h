@@ -1,0 +1,96 @@
+// A small level built in code for the bot and spawner tests: a hero, the camera with its
+// shaker, and templates for the three kinds of bot and their effects.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "enemies/BOT.h"
+#include "enemies/BOT2coin.h"
+#include "enemies/BOTRED.h"
+#include "hero/KillsScript.h"
+#include "hero/ScoreScript.h"
+#include "level/CameraShaker.h"
+#include "platform/audio.h"
+#include "platform/engine.h"
+#include "platform/graphics.h"
+#include "platform/physics.h"
+#include "platform/scene.h"
+
+struct BotLevel : ::testing::Test {
+    br::Engine engine{br::EngineOptions{}};
+    br::Scene* scene = nullptr;
+    br::SceneObject* hero = nullptr;
+    CameraShaker* shaker = nullptr;
+    br::SceneObject* deathEffect = nullptr;
+    br::SceneObject* coinEffect = nullptr;
+
+    void SetUp() override {
+        KillsScript::killsValue = 0;
+        ScoreScript::coinsValue = 0;
+        engine.SetSceneFactory([](br::Engine& e, int n) { return std::make_unique<br::Scene>(e, n); });
+        engine.LoadSceneNow(1);
+        scene = &engine.CurrentScene();
+
+        hero = &scene->CreateObject("Hero");
+        hero->SetTag("Player");
+        br::SceneObject& rig = scene->CreateObject("FollowCamera");
+        br::SceneObject& view = scene->CreateObject("CameraView", &rig);
+        auto& source = view.Add<br::AudioSource>();
+        shaker = &view.Add<CameraShaker>();
+        shaker->aS = &source;
+        shaker->explSound = {"explosion"};
+
+        deathEffect = &scene->CreateTemplate("BotDeath");
+        coinEffect = &scene->CreateTemplate("CoinEffect");
+    }
+
+    // A bot template of kind T; the red bot gets its blast circle.
+    template <class T>
+    br::SceneObject& BotTemplate() {
+        br::SceneObject& t = scene->CreateTemplate(std::string(T::kTypeName) + "Template");
+        t.SetTag("BOT");
+        t.Add<br::RigidBody>();
+        t.Add<br::Sprite>();
+        T& bot = t.Add<T>();
+        br::SceneObject& ground = scene->CreateObject("groundCheck", &t);
+        ground.SetLocalPosition({0, -0.5f, 0});
+        bot.groundCheck = &ground;
+        bot.deathEffect = deathEffect;
+        if constexpr (std::is_same_v<T, BOT2coin>) bot.coinEffect = coinEffect;
+        if constexpr (std::is_same_v<T, BOTRED>) {
+            br::SceneObject& circle = scene->CreateObject("explosionCircle", &t);
+            circle.SetTag("REDBOTEXPL");
+            circle.Add<br::CircleCollider>().isTrigger = true;
+            bot.explosionCircle = &circle;
+        }
+        return t;
+    }
+    // A live bot of kind T at p, not yet activated.
+    template <class T>
+    T& SpawnBot(br::Vec3 p) {
+        return *scene->Spawn(BotTemplate<T>(), p, br::Quat::Identity())->template Get<T>();
+    }
+    br::SceneObject& Thing(const char* tag) {
+        br::SceneObject& o = scene->CreateObject(std::string("a ") + tag);
+        o.SetTag(tag);
+        return o;
+    }
+
+    void Frame(float dt = 1.0f / 60) { engine.RunFrame(dt); }
+    double Now() { return engine.GetClock().GameTime(); }
+
+    // Live root objects of the scene with this name, shown or not.
+    int Copies(const std::string& name, bool shownOnly = false) const {
+        int n = 0;
+        for (const auto& o : scene->Roots())
+            if (o->Alive() && o->Name() == name && (!shownOnly || o->Shown())) ++n;
+        return n;
+    }
+    int ExplosionsHeard() {
+        int n = 0;
+        for (const auto& r : engine.Audio().Played()) n += r.clip == "explosion";
+        return n;
+    }
+};

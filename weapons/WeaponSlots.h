@@ -1,0 +1,21 @@
+// The nine weapon slots, numbered 1 to 9, as the hero's fields hold them: the flag that
+// selects a slot, the weapon drawn in his hands, the object its pickup hides, and the
+// pickup that keeps the slot's ammunition.
+#pragma once
+
+#include "platform/ref.h"
+
+class HEROSCRIPT;
+class WeaponPickup;
+
+struct WeaponSlots {
+    static constexpr int kFirst = 1;
+    static constexpr int kLast = 9;
+
+    static bool& Flag(HEROSCRIPT& hero, int slot);
+    static bool Flag(const HEROSCRIPT& hero, int slot);
+    static br::ObjectRef& Hands(HEROSCRIPT& hero, int slot);
+    static br::ObjectRef& NoHands(HEROSCRIPT& hero, int slot);
+    // The slot's pickup; an unset reference throws like any other.
+    static WeaponPickup& Pickup(const HEROSCRIPT& hero, int slot);
+};
