@@ -1,4 +1,50 @@
 #include "menus/PauseBTN.h"
 
-void PauseBTN::Describe(br::TypeBuilder<PauseBTN>&) {}
+void PauseBTN::Describe(br::TypeBuilder<PauseBTN>& t) {
+    t.Field("pauseButton", &PauseBTN::pauseButton);
+    t.Field("resumeButton", &PauseBTN::resumeButton);
+    t.Field("restartButton", &PauseBTN::restartButton);
+    t.Field("pauseText", &PauseBTN::pauseText);
+    t.Field("leftbtn", &PauseBTN::leftbtn);
+    t.Field("rightbtn", &PauseBTN::rightbtn);
+    t.Field("jumpbtn", &PauseBTN::jumpbtn);
+    t.Field("firebtn", &PauseBTN::firebtn);
+    t.Field("player_script", &PauseBTN::player_script);
+    t.Handler("PauseButtonDown", &PauseBTN::PauseButtonDown);
+    t.Handler("ResumeButtonDown", &PauseBTN::ResumeButtonDown);
+}
 BR_REGISTER(PauseBTN);
+
+// The level opens in the playing layout.
+void PauseBTN::OnActivate() {
+    resumeButton->SetShown(false);
+    restartButton->SetShown(false);
+    pauseText->SetShown(false);
+    player_script->mainmenuButton->SetShown(false);
+}
+
+void PauseBTN::PauseButtonDown() {
+    pauseButton->SetShown(false);
+    leftbtn->SetShown(false);
+    rightbtn->SetShown(false);
+    jumpbtn->SetShown(false);
+    firebtn->SetShown(false);
+    resumeButton->SetShown(true);
+    pauseText->SetShown(true);
+    restartButton->SetShown(true);
+    player_script->mainmenuButton->SetShown(true);
+    SetTimeScale(0);
+}
+
+void PauseBTN::ResumeButtonDown() {
+    pauseButton->SetShown(true);
+    leftbtn->SetShown(true);
+    rightbtn->SetShown(true);
+    jumpbtn->SetShown(true);
+    firebtn->SetShown(true);
+    resumeButton->SetShown(false);
+    pauseText->SetShown(false);
+    restartButton->SetShown(false);
+    player_script->mainmenuButton->SetShown(false);
+    SetTimeScale(1);
+}

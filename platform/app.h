@@ -1,6 +1,7 @@
 // The application: quitting, and opening a web address in the system browser.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,18 @@ public:
     void Quit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
     // Opens one of the game's own link addresses (build settings, never player input).
-    virtual void OpenURL(const std::string& url) { opened_.push_back(url); }
+    virtual void OpenURL(const std::string& url) {
+        opened_.push_back(url);
+        if (opener_) opener_(url);
+    }
     const std::vector<std::string>& OpenedURLs() const { return opened_; }
+    // What actually opens an address (the desktop's system browser); none when headless.
+    void SetOpener(std::function<void(const std::string&)> opener) { opener_ = std::move(opener); }
 
 private:
     bool quitRequested_ = false;
     std::vector<std::string> opened_;
+    std::function<void(const std::string&)> opener_;
 };
 
 }  // namespace br

@@ -1,11 +1,13 @@
-// Placeholder physics until the Box2D world lands: bodies keep a velocity, nothing moves.
+// The physics components: what scripts and scene data see of rigid bodies and colliders.
+// Their hooks hand over to the physics world, which keeps the Box2D side.
 #include "platform/physics.h"
 
+#include <numbers>
+
+#include "platform/physics_backend.h"
 #include "platform/scene.h"
 
 namespace br {
-
-struct PhysicsWorld::Impl {};
 
 void RigidBody::Describe(TypeBuilder<RigidBody>& t) {
     t.Enum("bodyType", &RigidBody::bodyType, {"dynamic", "kinematic", "static"});
@@ -20,6 +22,11 @@ void ColliderFields(TypeBuilder<C>& t) {
     t.Field("offset", &Collider::offset).Field("isTrigger", &Collider::isTrigger);
     t.Field("friction", &Collider::friction).Field("bounciness", &Collider::bounciness);
 }
+
+constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
+
+PhysicsWorld::Impl& WorldOf(const Component& c) { return c.GetScene().Physics().GetImpl(); }
+b2Body* BodyOf(void* backend) { return backend ? static_cast<BodyRec*>(backend)->body : nullptr; }
 }  // namespace
 void Collider::Describe(TypeBuilder<Collider>& t) { ColliderFields(t); }
 void BoxCollider::Describe(TypeBuilder<BoxCollider>& t) {
@@ -34,30 +41,53 @@ BR_REGISTER(PolygonCollider);
 void EdgeCollider::Describe(TypeBuilder<EdgeCollider>& t) { ColliderFields(t); t.Field("points", &EdgeCollider::points); }
 BR_REGISTER(EdgeCollider);
 
-RigidBody::~RigidBody() = default;
-Vec2 RigidBody::Velocity() const { return {}; }
-void RigidBody::SetVelocity(Vec2) {}
-void RigidBody::AddImpulse(Vec2) {}
-float RigidBody::AngularVelocity() const { return 0; }
-void RigidBody::SetAngularVelocity(float) {}
-void RigidBody::SetKinematic(bool k) { bodyType = k ? Kinematic : Dynamic; }
-void RigidBody::OnAttached() {}
-void RigidBody::OnShownChanged(bool) {}
-void RigidBody::OnTransformChanged() {}
-void RigidBody::OnDetached() {}
+// --- rigid body ---------------------------------------------------------------------
 
+RigidBody::RigidBody() { wantsTransformEvents_ = true; }
+RigidBody::~RigidBody() = default;  // the scene detaches every component before it frees it
+
+Vec2 RigidBody::Velocity() const {
+    const b2Body* b = BodyOf(backend);
+    if (!b) return {};
+    const b2Vec2 v = b->GetLinearVelocity();
+    return {v.x, v.y};
+}
+
+void RigidBody::SetVelocity(Vec2 v) {
+    if (b2Body* b = BodyOf(backend)) b->SetLinearVelocity({v.x, v.y});
+}
+
+void RigidBody::AddImpulse(Vec2 impulse) {
+    if (b2Body* b = BodyOf(backend)) b->ApplyLinearImpulseToCenter({impulse.x, impulse.y}, true);
+}
+
+float RigidBody::AngularVelocity() const {
+    const b2Body* b = BodyOf(backend);
+    return b ? b->GetAngularVelocity() / kDegToRad : 0;
+}
+
+void RigidBody::SetAngularVelocity(float degreesPerSecond) {
+    if (b2Body* b = BodyOf(backend)) b->SetAngularVelocity(degreesPerSecond * kDegToRad);
+}
+
+void RigidBody::SetKinematic(bool kinematic) {
+    const int type = kinematic ? Kinematic : Dynamic;
+    if (backend) WorldOf(*this).SetType(*static_cast<BodyRec*>(backend), type);
+    else bodyType = type;
+}
+
+void RigidBody::OnAttached() { WorldOf(*this).AttachBody(*this); }
+void RigidBody::OnShownChanged(bool shown) { WorldOf(*this).BodyShown(*this, shown); }
+void RigidBody::OnTransformChanged() { WorldOf(*this).BodyMoved(*this); }
+void RigidBody::OnDetached() { WorldOf(*this).DetachBody(*this); }
+
+// --- colliders ----------------------------------------------------------------------
+
+Collider::Collider() { wantsTransformEvents_ = true; }
 Collider::~Collider() = default;
-void Collider::OnAttached() {}
-void Collider::OnShownChanged(bool) {}
-void Collider::OnTransformChanged() {}
-void Collider::OnDetached() {}
-
-PhysicsWorld::PhysicsWorld(Scene&, const PhysicsSettings&) : impl_(std::make_unique<Impl>()) {}
-PhysicsWorld::~PhysicsWorld() = default;
-void PhysicsWorld::Step(float) {}
-void PhysicsWorld::DeliverContacts() {}
-bool PhysicsWorld::OverlapCircle(Vec2, float, LayerMask) const { return false; }
-void PhysicsWorld::ForEachShape(const std::function<void(const DebugShape&)>&) const {}
-size_t PhysicsWorld::BodyCount() const { return 0; }
+void Collider::OnAttached() { WorldOf(*this).AttachCollider(*this); }
+void Collider::OnShownChanged(bool shown) { WorldOf(*this).ColliderShown(*this, shown); }
+void Collider::OnTransformChanged() { WorldOf(*this).ColliderMoved(*this); }
+void Collider::OnDetached() { WorldOf(*this).DetachCollider(*this); }
 
 }  // namespace br

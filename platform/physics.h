@@ -26,6 +26,7 @@ class RigidBody : public Component {
     float linearDamping = 0;
     bool bullet = false;  // continuous collision for fast shots
 
+    RigidBody();
     ~RigidBody() override;
     Vec2 Velocity() const;
     void SetVelocity(Vec2 v);
@@ -50,6 +51,7 @@ class Collider : public Component {
     float friction = 0.4f;
     float bounciness = 0;
 
+    Collider();
     ~Collider() override;
     void OnAttached() override;
     void OnShownChanged(bool shown) override;
@@ -98,12 +100,15 @@ public:
     // bodies, and the contacts that began are queued.
     void Step(float dt);
     // Delivers the queued contacts to the scripts of both objects, each with the other
-    // object, skipping an object hidden or destroyed by an earlier delivery.
+    // object, skipping an object hidden or destroyed by an earlier delivery. Scripts still
+    // waiting for activation are activated first.
     void DeliverContacts();
-    // Is any shown collider on the mask's layers inside the circle?
+    // Is any shown collider (solid or trigger) on the mask's layers inside the circle?
     bool OverlapCircle(Vec2 center, float radius, LayerMask mask) const;
 
+    // Every shape of the world, in world space, for the debug overlay.
     void ForEachShape(const std::function<void(const DebugShape&)>& f) const;
+    // Bodies taking part in the world (those of hidden objects do not).
     size_t BodyCount() const;
 
     struct Impl;

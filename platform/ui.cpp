@@ -15,6 +15,11 @@ void UIRect::Describe(TypeBuilder<UIRect>& t) {
 }
 BR_REGISTER(UIRect);
 
+void WorldCanvas::Describe(TypeBuilder<WorldCanvas>& t) {
+    t.Field("size", &WorldCanvas::size).Field("unitSize", &WorldCanvas::unitSize);
+}
+BR_REGISTER(WorldCanvas);
+
 void TextLabel::Describe(TypeBuilder<TextLabel>& t) {
     t.Field("text", &TextLabel::text).Field("fontSize", &TextLabel::fontSize).Field("color", &TextLabel::color);
     t.Field("bold", &TextLabel::bold).Enum("align", &TextLabel::align, {"left", "center", "right"});

@@ -2,7 +2,10 @@
 // places it: an anchor point on the canvas (0..1 on each axis, (0, 0) bottom left), a pivot
 // on the widget, an offset and a size in canvas units. The canvas is 720 units high and as
 // wide as the screen's aspect makes it (1280 at 16:9), so anchored layouts hold from 4:3 to
-// 21:9.
+// 21:9. A size of 0 or less on an axis stretches the widget to its parent's size on that
+// axis, plus that amount (so [0, 0] fills the parent, [-40, 0] leaves 20 units each side).
+// Widgets under an object with a WorldCanvas are placed in the world instead, over that
+// object (an armour bar above a character).
 #pragma once
 
 #include <optional>
@@ -26,6 +29,15 @@ class UIRect : public Component {
     Vec2 offset{};
     Vec2 size{100, 100};
     int order = 0;  // among widgets, higher draws on top and gets pointer events first
+};
+
+// Places the widgets below its object in the world: a canvas of `size` canvas units, centred
+// on the object, each canvas unit `unitSize` world units wide. It ignores the object's
+// rotation, so its widgets never show mirrored or tilted.
+class WorldCanvas : public Component {
+    BR_COMPONENT(WorldCanvas)
+    Vec2 size{100, 100};
+    float unitSize = 0.01f;
 };
 
 enum class TextAlign { Left = 0, Center = 1, Right = 2 };

@@ -29,7 +29,12 @@ struct BotLevel : ::testing::Test {
     void SetUp() override {
         KillsScript::killsValue = 0;
         ScoreScript::coinsValue = 0;
-        engine.SetSceneFactory([](br::Engine& e, int n) { return std::make_unique<br::Scene>(e, n); });
+        // No ground in this level: no gravity either, so that only the scripts move the bots.
+        engine.SetSceneFactory([](br::Engine& e, int n) {
+            br::PhysicsSettings weightless;
+            weightless.gravity = {0, 0};
+            return std::make_unique<br::Scene>(e, n, weightless);
+        });
         engine.LoadSceneNow(1);
         scene = &engine.CurrentScene();
 

@@ -81,8 +81,11 @@ struct HeroFixture : ::testing::Test {
         auto a = std::make_unique<ScriptedAds>();
         ads = a.get();
         engine.SetAds(std::move(a));
+        // No ground in this level: no gravity either, so that only the scripts move the hero.
         engine.SetSceneFactory([this](br::Engine& e, int n) {
-            auto s = std::make_unique<br::Scene>(e, n);
+            br::PhysicsSettings weightless;
+            weightless.gravity = {0, 0};
+            auto s = std::make_unique<br::Scene>(e, n, weightless);
             Build(*s);
             return s;
         });

@@ -16,7 +16,7 @@ TEST_F(MainMenubtnTest, MainMenuCarriesCountersAndPaceIntoTheMenu) {
         MidRun(12, 5, 300);
         SetTimeScale(pace);
 
-        Get<MainMenubtn>("MenuButton").MainMenu();
+        Get<MainMenubtn>("DeathMenuButton").MainMenu();
         Frames();
         EXPECT_EQ(SceneNumber(), 2);
         EXPECT_EQ(ScoreScript::coinsValue, 12);

@@ -14,7 +14,7 @@ TEST_F(RestartButtonTest, RestartGameStartsAFreshRunAtNormalPace) {
         SCOPED_TRACE(pace);
         engine.LoadSceneNow(1);
         br::Scene* old = &Current();
-        Current().Find("RestartButton")->SetName("OldRestartButton");  // marks the old scene
+        Current().Find("DeathRestartButton")->SetName("OldRestartButton");  // marks the old scene
         MidRun(12, 5, 300);
         SetTimeScale(pace);
 
@@ -25,7 +25,7 @@ TEST_F(RestartButtonTest, RestartGameStartsAFreshRunAtNormalPace) {
         Frames();
         EXPECT_NE(&Current(), old);
         EXPECT_EQ(SceneNumber(), 1);
-        EXPECT_NE(Current().Find("RestartButton"), nullptr);
+        EXPECT_NE(Current().Find("DeathRestartButton"), nullptr);
         EXPECT_EQ(Current().Find("OldRestartButton"), nullptr);
         EXPECT_EQ(TotalCoinsValue::totalCoins, 300);
         EXPECT_EQ(TimeScale(), 1.0f);

@@ -1,0 +1,144 @@
+#include "platform/desktop/canvas_layout.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "platform/desktop/view.h"
+#include "platform/scene.h"
+#include "platform/scene_object.h"
+#include "platform/ui.h"
+
+namespace br {
+namespace {
+
+// A rectangle in the canvas units of one canvas (y up, bottom left corner).
+struct CanvasRect {
+    Vec2 min{}, size{};
+};
+
+// A canvas: the screen or a world canvas, with its mapping to the logical screen.
+struct CanvasSpace {
+    CanvasRect rect;
+    bool inWorld = false;
+    // World canvas: the world point of canvas (0, 0) and world units per canvas unit.
+    Vec2 worldOrigin{};
+    float unitSize = 1;
+};
+
+CanvasRect Place(const UIRect& r, const CanvasRect& parent, Vec3 scale) {
+    Vec2 size = r.size;
+    if (size.x <= 0) size.x = parent.size.x + size.x;
+    if (size.y <= 0) size.y = parent.size.y + size.y;
+    size = {std::max(0.0f, size.x * std::fabs(scale.x)), std::max(0.0f, size.y * std::fabs(scale.y))};
+    const Vec2 anchorPoint{parent.min.x + r.anchor.x * parent.size.x, parent.min.y + r.anchor.y * parent.size.y};
+    const Vec2 pivotPoint = anchorPoint + r.offset;
+    return {{pivotPoint.x - r.pivot.x * size.x, pivotPoint.y - r.pivot.y * size.y}, size};
+}
+
+bool CatchesPointer(const SceneObject& o) {
+    return o.Get<Image>() || o.Get<Button>() || o.Get<Toggle>() || o.Get<TextInput>() || o.Get<Slider>();
+}
+
+}  // namespace
+
+void CanvasLayout::Build(const Scene& scene, Vec2 screen, const View* view) {
+    boxes_.clear();
+    screen_ = screen;
+    const float screenScale = screen.y / kCanvasHeight;
+    canvas_ = {screen.x / screenScale, kCanvasHeight};
+    const CanvasSpace screenSpace{{{0, 0}, canvas_}, false, {}, 1};
+
+    struct Placed {
+        CanvasRect rect;
+        const CanvasSpace* space;
+    };
+    std::unordered_map<const SceneObject*, Placed> placed;
+    std::unordered_map<const SceneObject*, CanvasSpace> worldSpaces;
+    struct Entry {
+        WidgetBox box;
+        int order;
+    };
+    std::vector<Entry> entries;
+
+    scene.ForEachObject([&](SceneObject& o) {
+        if (!o.Shown()) return;
+        if (const WorldCanvas* wc = o.Get<WorldCanvas>()) {
+            CanvasSpace s;
+            s.rect = {{0, 0}, wc->size};
+            s.inWorld = true;
+            s.unitSize = wc->unitSize;
+            s.worldOrigin = o.Position().XY() - wc->size * (0.5f * wc->unitSize);
+            worldSpaces[&o] = s;
+        }
+        const UIRect* ui = o.Get<UIRect>();
+        if (!ui) return;
+        // The parent's box, else the nearest world canvas above, else the screen.
+        const CanvasRect* parentRect = nullptr;
+        const CanvasSpace* space = &screenSpace;
+        if (SceneObject* p = o.Parent()) {
+            if (auto it = placed.find(p); it != placed.end()) {
+                parentRect = &it->second.rect;
+                space = it->second.space;
+            } else {
+                for (SceneObject* a = p; a; a = a->Parent())
+                    if (auto w = worldSpaces.find(a); w != worldSpaces.end()) {
+                        space = &w->second;
+                        break;
+                    }
+            }
+        }
+        if (space->inWorld && !view) return;
+        const CanvasRect r = Place(*ui, parentRect ? *parentRect : space->rect, o.LocalScale());
+        placed[&o] = {r, space};
+
+        WidgetBox box;
+        box.object = &o;
+        box.inWorld = space->inWorld;
+        if (!space->inWorld) {
+            box.pixelsPerUnit = screenScale;
+            box.rect = {r.min.x * screenScale, (canvas_.y - r.min.y - r.size.y) * screenScale, r.size.x * screenScale,
+                        r.size.y * screenScale};
+        } else {
+            box.pixelsPerUnit = space->unitSize * view->pixelsPerUnit;
+            const Vec2 topLeft = view->ToScreen(space->worldOrigin + Vec2{r.min.x, r.min.y + r.size.y} * space->unitSize);
+            box.rect = {topLeft.x, topLeft.y, r.size.x * box.pixelsPerUnit, r.size.y * box.pixelsPerUnit};
+        }
+        entries.push_back({box, ui->order});
+    });
+
+    // World canvases first (they belong to the scene behind the screen's widgets), then by
+    // order; equal orders keep tree order.
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.box.inWorld != b.box.inWorld) return a.box.inWorld;
+        return a.order < b.order;
+    });
+    boxes_.reserve(entries.size());
+    for (const Entry& e : entries) boxes_.push_back(e.box);
+}
+
+const WidgetBox* CanvasLayout::Find(const SceneObject& object) const {
+    for (const WidgetBox& b : boxes_)
+        if (b.object == &object) return &b;
+    return nullptr;
+}
+
+PointerTarget CanvasLayout::HitTest(Vec2 point) const {
+    for (auto it = boxes_.rbegin(); it != boxes_.rend(); ++it) {
+        if (!it->rect.Contains(point) || !CatchesPointer(*it->object)) continue;
+        for (SceneObject* o = it->object; o; o = o->Parent()) {
+            PointerTarget t;
+            t.button = o->Get<Button>();
+            t.toggle = o->Get<Toggle>();
+            t.input = o->Get<TextInput>();
+            if (t.button || t.toggle || t.input) {
+                t.object = o;
+                return t;
+            }
+            if (!o->Get<UIRect>()) break;
+        }
+        return {};  // caught by a picture that takes no input: nothing under it is reached
+    }
+    return {};
+}
+
+}  // namespace br

@@ -1,0 +1,96 @@
+#include "platform/desktop/front_end.h"
+
+#include <cstdio>
+
+#include <SDL2/SDL.h>
+
+#include "platform/desktop/widget_painter.h"
+#include "platform/desktop/window.h"
+#include "platform/desktop/world_painter.h"
+#include "platform/scene.h"
+
+namespace br {
+namespace {
+constexpr float kDefaultViewWidth = 20;  // world units across the screen without a camera
+}
+
+DesktopFrontEnd::DesktopFrontEnd(Engine& engine, Window& window, bool debug)
+    : window_(window),
+      images_(window.Renderer(), engine.Options().assetsDir + "/sprites",
+              [&engine](const std::string& m) { engine.Report(m); }),
+      text_(window.Renderer(), [&engine](const std::string& m) { engine.Report(m); }),
+      painter_(window.Renderer(), images_, text_),
+      debug_(debug) {
+    router_.onFocusChanged = [](bool focused) {
+        if (focused) SDL_StartTextInput();
+        else SDL_StopTextInput();
+    };
+    SDL_StopTextInput();  // typed text goes nowhere until a text input takes it
+}
+
+void DesktopFrontEnd::RebuildLayout(Engine& engine) {
+    const Vec2 screen = window_.LogicalSize();
+    if (auto v = View::OfScene(engine.CurrentScene(), screen)) view_ = *v;
+    else view_ = View{{0, 0}, 0, screen.x / kDefaultViewWidth, screen};
+    layout_.Build(engine.CurrentScene(), screen, &view_);
+}
+
+void DesktopFrontEnd::Input(Engine& engine) {
+    router_.DropStaleFocus();
+    SDL_Event e;
+    bool built = false;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) {
+            closeRequested_ = true;
+            continue;
+        }
+        if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_F11 || e.key.keysym.sym == SDLK_F1)) {
+            if (e.key.repeat) continue;
+            if (e.key.keysym.sym == SDLK_F11) window_.ToggleFullscreen();
+            else debug_ = !debug_;
+            continue;
+        }
+        // Handlers may show, hide or move widgets: each press sees the screen as it is now.
+        const bool pointer = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP ||
+                             e.type == SDL_FINGERDOWN || e.type == SDL_FINGERUP;
+        if (pointer || !built) {
+            RebuildLayout(engine);
+            built = true;
+        }
+        router_.Handle(e, engine.CurrentScene(), layout_);
+    }
+}
+
+void DesktopFrontEnd::Draw(Engine& engine) {
+    if (!engine.HasScene()) return;
+    painter_.SetPixelScale(window_.PixelScale());
+    RebuildLayout(engine);
+    const Scene& scene = engine.CurrentScene();
+    DrawWorld(painter_, scene, view_, engine.GetClock().GameTime());
+    if (debug_) DrawPhysicsShapes(painter_, scene, view_);
+    DrawWidgets(painter_, layout_, realTime_);
+
+    ++fpsFrames_;
+    if (realTime_ - fpsSince_ >= 0.5) {
+        fps_ = static_cast<float>(fpsFrames_ / (realTime_ - fpsSince_));
+        fpsSince_ = realTime_;
+        fpsFrames_ = 0;
+    }
+    if (debug_) DrawOverlay(engine, view_);
+    images_.EndFrame();
+    text_.EndFrame();
+}
+
+void DesktopFrontEnd::DrawOverlay(Engine& engine, const View&) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%.1f fps  frame %lld  %s", static_cast<double>(fps_),
+                  static_cast<long long>(engine.FrameNumber()), window_.RendererName().c_str());
+    const float size = 18;
+    const float w = painter_.TextWidth(line, size, false) + 16;
+    painter_.FillRect({8, 8, w, size + 12}, {0, 0, 0, 0.6f});
+    painter_.Text({{line, {1, 1, 1, 1}, false}}, {16, 8, w - 16, size + 12}, size, TextAlign::Left, false);
+}
+
+void DesktopFrontEnd::SceneChanged(Engine&) { router_.Reset(); }
+
+}  // namespace br

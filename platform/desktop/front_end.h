@@ -1,0 +1,53 @@
+// The desktop's part of each frame: step 1 takes the window's events to the widgets, step 6
+// draws the world view, the widgets and, on request, the debug overlay.
+#pragma once
+
+#include <memory>
+
+#include "platform/desktop/canvas_layout.h"
+#include "platform/desktop/image_cache.h"
+#include "platform/desktop/input_router.h"
+#include "platform/desktop/painter.h"
+#include "platform/desktop/text_cache.h"
+#include "platform/desktop/view.h"
+#include "platform/engine.h"
+
+namespace br {
+
+class Window;
+
+class DesktopFrontEnd : public FrameHooks {
+public:
+    DesktopFrontEnd(Engine& engine, Window& window, bool debug);
+
+    void Input(Engine& engine) override;
+    void Draw(Engine& engine) override;
+    void SceneChanged(Engine& engine) override;
+
+    // The player closed the window.
+    bool CloseRequested() const { return closeRequested_; }
+    // Real seconds since the frame loop began (the caret blinks by it).
+    void SetRealTime(double seconds) { realTime_ = seconds; }
+
+    InputRouter& Router() { return router_; }
+
+private:
+    void RebuildLayout(Engine& engine);
+    void DrawOverlay(Engine& engine, const View& view);
+
+    Window& window_;
+    ImageCache images_;
+    TextCache text_;
+    Painter painter_;
+    CanvasLayout layout_;
+    InputRouter router_;
+    View view_;
+    bool debug_;
+    bool closeRequested_ = false;
+    double realTime_ = 0;
+    double fpsSince_ = 0;
+    int fpsFrames_ = 0;
+    float fps_ = 0;
+};
+
+}  // namespace br

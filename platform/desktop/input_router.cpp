@@ -1,0 +1,161 @@
+#include "platform/desktop/input_router.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include <SDL2/SDL_keyboard.h>
+#include <SDL2/SDL_touch.h>
+
+#include "platform/desktop/canvas_layout.h"
+#include "platform/scene.h"
+#include "platform/scene_object.h"
+
+namespace br {
+namespace {
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+}  // namespace
+
+bool InputRouter::KeyMatches(std::string_view listed, std::string_view pressed) {
+    const std::string a = Lower(listed), b = Lower(pressed);
+    if (a == b) return true;
+    for (const char* mod : {"ctrl", "shift", "alt"})
+        if (a == mod && (b == std::string("left ") + mod || b == std::string("right ") + mod)) return true;
+    return false;
+}
+
+void InputRouter::SetFocus(TextInput* input) {
+    TextInput* old = focused_.Get();
+    if (old && old != input) old->SetFocused(false);
+    focused_ = Ref<TextInput>(input);
+    if (input) input->SetFocused(true);
+    const bool had = hasFocus_;
+    hasFocus_ = input != nullptr;
+    if (onFocusChanged && had != hasFocus_) onFocusChanged(hasFocus_);
+}
+
+void InputRouter::DropStaleFocus() {
+    TextInput* in = focused_.Get();
+    if (hasFocus_ && (!in || !in->Object().Shown())) SetFocus(nullptr);
+}
+
+void InputRouter::PointerDown(int64_t pointer, Vec2 point, const CanvasLayout& layout) {
+    if (pointers_.count(pointer)) PointerUp(pointer, point, layout);  // a lost release
+    const PointerTarget t = layout.HitTest(point);
+    // A press anywhere else takes the keyboard away from a text input.
+    if (pointer == kMouse || t.input) SetFocus(t.input && t.object->Shown() ? t.input : nullptr);
+    Held h;
+    if (t.button && t.button->Accepts()) {
+        h.button = Ref<Button>(t.button);
+        t.button->Press();
+    }
+    if (t.toggle) h.toggle = Ref<Toggle>(t.toggle);
+    if (t.input) h.input = Ref<TextInput>(t.input);
+    if (h.button || h.toggle || h.input) pointers_[pointer] = std::move(h);
+}
+
+void InputRouter::PointerUp(int64_t pointer, Vec2 point, const CanvasLayout& layout) {
+    auto it = pointers_.find(pointer);
+    if (it == pointers_.end()) return;
+    const Held h = std::move(it->second);
+    pointers_.erase(it);
+    const PointerTarget t = layout.HitTest(point);
+    if (Button* b = h.button.Get()) b->Release(t.button == b);
+    // A switch flips on a click: down and up on the same switch.
+    if (Toggle* tg = h.toggle.Get(); tg && t.toggle == tg && tg->Object().Shown()) tg->Flip();
+}
+
+void InputRouter::KeyDown(std::string_view keyName, const Scene& scene) {
+    if (keyName.empty()) return;
+    const std::string key = Lower(keyName);
+    if (keys_.count(key)) return;  // already held (a repeat that slipped through)
+    // Gather first: a handler may show or hide other buttons bound to the same key, and
+    // those must wait for the key's next press.
+    std::vector<Ref<Button>> hit;
+    scene.ForEachObject([&](SceneObject& o) {
+        if (!o.Shown()) return;
+        Button* b = o.Get<Button>();
+        if (!b || !b->Accepts()) return;
+        if (std::any_of(b->keys.begin(), b->keys.end(), [&](const std::string& k) { return KeyMatches(k, keyName); }))
+            hit.emplace_back(b);
+    });
+    std::vector<Ref<Button>> pressed;
+    for (const Ref<Button>& r : hit) {
+        Button* b = r.Get();
+        if (!b || !b->Accepts()) continue;
+        b->Press();
+        pressed.push_back(r);
+    }
+    if (!pressed.empty()) keys_[key] = std::move(pressed);
+}
+
+void InputRouter::KeyUp(std::string_view keyName) {
+    auto it = keys_.find(Lower(keyName));
+    if (it == keys_.end()) return;
+    const std::vector<Ref<Button>> held = std::move(it->second);
+    keys_.erase(it);
+    // A key has no position: its release counts as a click, as long as the button still
+    // takes input.
+    for (const Ref<Button>& r : held)
+        if (Button* b = r.Get()) b->Release(true);
+}
+
+void InputRouter::Reset() {
+    pointers_.clear();
+    keys_.clear();
+    SetFocus(nullptr);
+}
+
+bool InputRouter::Handle(const SDL_Event& e, const Scene& scene, const CanvasLayout& layout) {
+    auto finger = [&](float fx, float fy) {
+        const Vec2 s = layout.Screen();
+        return Vec2{fx * (s.x - 1), fy * (s.y - 1)};
+    };
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // Touches come on their own as finger events; SDL's mouse copies of them are dropped.
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
+            if (e.type == SDL_MOUSEBUTTONDOWN)
+                PointerDown(kMouse, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, layout);
+            else
+                PointerUp(kMouse, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, layout);
+            return true;
+        case SDL_FINGERDOWN:
+            PointerDown(static_cast<int64_t>(e.tfinger.fingerId), finger(e.tfinger.x, e.tfinger.y), layout);
+            return true;
+        case SDL_FINGERUP:
+            PointerUp(static_cast<int64_t>(e.tfinger.fingerId), finger(e.tfinger.x, e.tfinger.y), layout);
+            return true;
+        case SDL_TEXTINPUT:
+            if (TextInput* in = Focused()) {
+                in->Type(e.text.text);
+                return true;
+            }
+            return false;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const SDL_Keycode key = e.key.keysym.sym;
+            const char* name = SDL_GetKeyName(key);
+            if (e.type == SDL_KEYUP) {
+                KeyUp(name);  // also for a key that was held before a text input took the keyboard
+                return true;
+            }
+            if (TextInput* in = Focused()) {
+                // The keyboard belongs to the text input: keys type, they press no buttons.
+                if (key == SDLK_BACKSPACE) in->Backspace();
+                else if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_ESCAPE) SetFocus(nullptr);
+                return true;
+            }
+            if (!e.key.repeat) KeyDown(name, scene);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+}  // namespace br

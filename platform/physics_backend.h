@@ -1,0 +1,187 @@
+// The physics world's own records, on Box2D. Engine-internal: only the physics sources
+// include this file; scripts see platform/physics.h alone.
+#pragma once
+
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/physics.h"
+#include "platform/ref.h"
+#include "platform/scene.h"
+
+namespace br {
+
+struct BodyRec;
+
+// A 2D affine map: p -> origin + ex * p.x + ey * p.y.
+struct Affine2 {
+    b2Vec2 origin{0, 0};
+    b2Vec2 ex{1, 0};
+    b2Vec2 ey{0, 1};
+    b2Vec2 operator()(b2Vec2 p) const { return origin + p.x * ex + p.y * ey; }
+    bool Near(const Affine2& o, float tol) const;
+};
+
+// Where a body sits in the world. Box2D bodies only turn, so an object that is mirrored
+// (turned 180 degrees about the vertical axis, or given a negative scale) keeps its mirror
+// in its shapes, which are built mirrored in x; the body's turn is that of its up axis.
+struct BodyFrame {
+    b2Vec2 position{0, 0};
+    float angle = 0;  // radians
+    bool mirrored = false;
+    b2Vec2 ToBody(b2Vec2 world) const;  // world point -> body space
+};
+
+// The object's own space (offsets and scale included) mapped into the world's xy plane.
+Affine2 ObjectMap(const SceneObject& o);
+// The body frame an object gives: its position, its turn about z, its mirroring.
+BodyFrame FrameOf(const SceneObject& o);
+
+enum class ShapeKind { None, Box, Circle, Polygon, Edge };
+
+struct ColliderRec {
+    Collider* collider = nullptr;
+    ShapeKind kind = ShapeKind::None;
+    BodyRec* owner = nullptr;  // the body the fixtures live on
+    bool ownsBody = false;     // owner is this collider's own static body
+    std::vector<b2Fixture*> fixtures;
+    // Edges are two chains, one per side; the debug overlay shows the first only.
+    Affine2 rel;  // collider space -> owner body space, as the fixtures were built
+
+    // What the fixtures were built from, to notice changes made by scripts.
+    int layer = 0;
+    uint32_t category = 1, mask = 0xFFFFFFFFu;  // its layer's bit, and the layers it meets
+    bool isTrigger = false;
+    float friction = 0, bounciness = 0;
+    Vec2 offset{};
+    Vec2 size{};      // box size; circle: (radius, 0)
+    std::vector<Vec2> points;
+
+    bool dirty = false;        // in the world's dirty list: owner and fixtures get redone
+    bool suspended = false;    // fixtures being rebuilt: their contacts carry over
+    bool reported = false;     // a bad shape has been reported once
+    size_t slot = 0;           // index in PhysicsWorld::Impl::colliders
+};
+
+struct BodyRec {
+    b2Body* body = nullptr;
+    SceneObject* object = nullptr;
+    RigidBody* rigid = nullptr;  // null for a collider's own static body
+    std::vector<ColliderRec*> colliders;
+    BodyFrame frame;  // as last synced between body and object (angle in radians)
+
+    // The rigid body's settings as last applied, to notice changes made by scripts.
+    int type = RigidBody::Dynamic;
+    float mass = 1, gravityScale = 1, linearDamping = 0;
+    bool fixedRotation = false, bullet = false;
+    bool massReported = false;
+    size_t slot = 0;  // index in PhysicsWorld::Impl::bodies (rigid bodies only)
+};
+
+// Both colliders of a touching pair, smaller address first.
+struct PairKey {
+    const ColliderRec* a;
+    const ColliderRec* b;
+    PairKey(const ColliderRec* x, const ColliderRec* y) : a(x < y ? x : y), b(x < y ? y : x) {}
+    bool operator==(const PairKey&) const = default;
+    bool Has(const ColliderRec* r) const { return a == r || b == r; }
+};
+struct PairKeyHash {
+    size_t operator()(const PairKey& k) const {
+        const auto x = reinterpret_cast<uintptr_t>(k.a), y = reinterpret_cast<uintptr_t>(k.b);
+        return std::hash<uintptr_t>()(x * 0x9E3779B97F4A7C15ull ^ (y + (x << 6) + (x >> 2)));
+    }
+};
+
+// A contact that began in a step, waiting for delivery. Each side names the collider's
+// object and the body's object (the same unless the collider sits under its body).
+struct ContactEvent {
+    ObjectRef colliderA, bodyA, colliderB, bodyB;
+    bool trigger = false;
+};
+
+// Layers decide which colliders meet. Box2D's own filter bits are 16 wide and scenes may
+// name up to 32 layers, so the test reads the colliders' own 32-bit layer sets.
+class LayerFilter : public b2ContactFilter {
+public:
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+};
+
+class ContactQueue : public b2ContactListener {
+public:
+    explicit ContactQueue(PhysicsWorld::Impl& world) : world_(world) {}
+    void BeginContact(b2Contact* contact) override;
+    void EndContact(b2Contact* contact) override;
+
+private:
+    PhysicsWorld::Impl& world_;
+};
+
+}  // namespace br
+
+namespace br {
+
+struct PhysicsWorld::Impl {
+    Impl(Scene& scene, const PhysicsSettings& settings);
+    ~Impl();
+
+    Scene& scene;
+    PhysicsSettings settings;
+    b2World world;
+    ContactQueue listener;
+    LayerFilter filter;
+
+    std::vector<BodyRec*> bodies;        // rigid bodies, for the settings sync and write-back
+    std::vector<ColliderRec*> colliders;  // every attached collider
+    std::vector<ColliderRec*> dirtyList;  // colliders whose owner or fixtures need redoing
+
+    // Touching collider pairs (a count of touching fixture pairs), so that a pair reports
+    // one begin however many fixtures touch.
+    std::unordered_map<PairKey, int, PairKeyHash> touching;
+    // Pairs that were touching when their fixtures were rebuilt (a turn, a type switch):
+    // touching again within the next steps is no new contact. Value: the step that ends the grace.
+    std::unordered_map<PairKey, uint64_t, PairKeyHash> grace;
+    uint64_t stepsDone = 0;
+
+    std::vector<ContactEvent> queued, delivering;
+
+    // Lifecycle, from the components' hooks.
+    void AttachBody(RigidBody& rb);
+    void DetachBody(RigidBody& rb);
+    void BodyShown(RigidBody& rb, bool shown);
+    void BodyMoved(RigidBody& rb);
+    void AttachCollider(Collider& c);
+    void DetachCollider(Collider& c);
+    void ColliderShown(Collider& c, bool shown);
+    void ColliderMoved(Collider& c);
+
+    // Rigid body settings and state.
+    void SetType(BodyRec& rec, int type);
+    void ApplyMass(BodyRec& rec);
+
+    // Brings owners and fixtures up to date; runs before every step, query and overlay.
+    void Flush();
+    void SyncSettings();
+    void WriteBack();
+
+    void MarkDirty(ColliderRec& rec);
+    BodyRec* NearestBody(const ColliderRec& rec) const;
+    void ReleaseFixtures(ColliderRec& rec, bool carryContacts);
+    void BuildFixtures(ColliderRec& rec);
+    void Suspend(ColliderRec& rec);
+    void ForgetPairs(const ColliderRec& rec);
+    BodyRec* MakeOwnBody(ColliderRec& rec);
+    void DestroyBodyRec(BodyRec* rec);
+    void SetLayer(ColliderRec& rec, int layer) const;
+    void Report(const ColliderRec& rec, const std::string& what);
+};
+
+// Builds a collider's shapes in its body's space; each comes back to f. Returns "" or what
+// is wrong with the collider's data.
+std::string BuildShapes(const ColliderRec& rec, const Affine2& toBody,
+                        const std::function<void(const b2Shape&)>& f);
+
+}  // namespace br

@@ -1,0 +1,677 @@
+// The physics world: Box2D bodies and fixtures kept in step with the scene objects that
+// carry rigid bodies and colliders, the contact queue, and the world's queries.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include <box2d/b2_distance.h>
+
+#include "platform/engine.h"
+#include "platform/physics_backend.h"
+#include "platform/script.h"
+
+namespace br {
+
+namespace {
+constexpr float kRadToDeg = 180.0f / std::numbers::pi_v<float>;
+constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
+constexpr int32 kVelocityIterations = 8;
+constexpr int32 kPositionIterations = 3;
+
+b2BodyType ToB2(int kind) {
+    switch (kind) {
+        case RigidBody::Kinematic: return b2_kinematicBody;
+        case RigidBody::Static: return b2_staticBody;
+        default: return b2_dynamicBody;
+    }
+}
+
+ColliderRec* RecOf(const b2Fixture* f) {
+    return reinterpret_cast<ColliderRec*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
+}
+
+// Collider space -> body space, for a body frame and a collider object's map.
+Affine2 RelMap(const BodyFrame& frame, const Affine2& m) {
+    Affine2 r;
+    r.origin = frame.ToBody(m.origin);
+    const b2Vec2 zero = frame.ToBody(frame.position);
+    r.ex = frame.ToBody(frame.position + m.ex) - zero;
+    r.ey = frame.ToBody(frame.position + m.ey) - zero;
+    return r;
+}
+
+Quat Normalized(Quat q) {
+    const float n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    if (n == 0) return Quat::Identity();
+    return {q.x / n, q.y / n, q.z / n, q.w / n};
+}
+
+template <class T>
+void SwapRemove(std::vector<T*>& list, T* item) {
+    const size_t i = item->slot;
+    list[i] = list.back();
+    list[i]->slot = i;
+    list.pop_back();
+}
+}  // namespace
+
+bool LayerFilter::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
+    const ColliderRec* a = RecOf(fa);
+    const ColliderRec* b = RecOf(fb);
+    if (!a || !b) return true;
+    return (a->mask & b->category) != 0 && (b->mask & a->category) != 0;
+}
+
+// --- contact queue ------------------------------------------------------------------
+
+void ContactQueue::BeginContact(b2Contact* contact) {
+    // The world is locked here: only bookkeeping, the scripts hear of it after the step.
+    ColliderRec* a = RecOf(contact->GetFixtureA());
+    ColliderRec* b = RecOf(contact->GetFixtureB());
+    if (!a || !b) return;
+    const PairKey key(a, b);
+    if (++world_.touching[key] > 1) return;  // another fixture of the same pair already touches
+    if (auto g = world_.grace.find(key); g != world_.grace.end()) {
+        world_.grace.erase(g);  // still touching after a rebuild: no new contact
+        return;
+    }
+    ContactEvent ev;
+    ev.colliderA = &a->collider->Object();
+    ev.bodyA = a->owner->object;
+    ev.colliderB = &b->collider->Object();
+    ev.bodyB = b->owner->object;
+    ev.trigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
+    world_.queued.push_back(std::move(ev));
+}
+
+void ContactQueue::EndContact(b2Contact* contact) {
+    ColliderRec* a = RecOf(contact->GetFixtureA());
+    ColliderRec* b = RecOf(contact->GetFixtureB());
+    if (!a || !b || a->suspended || b->suspended) return;  // a rebuild carries the pair over
+    auto it = world_.touching.find(PairKey(a, b));
+    if (it != world_.touching.end() && --it->second <= 0) world_.touching.erase(it);
+}
+
+// --- the world ----------------------------------------------------------------------
+
+PhysicsWorld::Impl::Impl(Scene& s, const PhysicsSettings& config)
+    : scene(s), settings(config), world(b2Vec2(config.gravity.x, config.gravity.y)), listener(*this) {
+    world.SetContactListener(&listener);
+    world.SetContactFilter(&filter);
+}
+
+PhysicsWorld::Impl::~Impl() {
+    // The scene has detached everything by now; whatever is left goes with the world.
+    world.SetContactListener(nullptr);
+    world.SetContactFilter(nullptr);
+    for (ColliderRec* c : colliders) {
+        if (c->ownsBody) delete c->owner;
+        delete c;
+    }
+    for (BodyRec* b : bodies) delete b;
+}
+
+void PhysicsWorld::Impl::SetLayer(ColliderRec& rec, int layer) const {
+    rec.layer = layer;
+    const int l = layer >= 0 && layer < 32 ? layer : 0;
+    rec.category = 1u << l;
+    rec.mask = static_cast<size_t>(l) < settings.collide.size() ? settings.collide[static_cast<size_t>(l)] : 0xFFFFFFFFu;
+}
+
+void PhysicsWorld::Impl::Report(const ColliderRec& rec, const std::string& what) {
+    const Collider& c = *rec.collider;
+    scene.GetEngine().Report(c.Type().name + " on '" + c.Object().Name() + "': " + what);
+}
+
+void PhysicsWorld::Impl::MarkDirty(ColliderRec& rec) {
+    if (rec.dirty) return;
+    rec.dirty = true;
+    dirtyList.push_back(&rec);
+}
+
+BodyRec* PhysicsWorld::Impl::NearestBody(const ColliderRec& rec) const {
+    for (const SceneObject* o = &rec.collider->Object(); o; o = o->Parent())
+        if (const RigidBody* rb = o->Get<RigidBody>(); rb && rb->backend) return static_cast<BodyRec*>(rb->backend);
+    return nullptr;
+}
+
+// --- rigid bodies -------------------------------------------------------------------
+
+void PhysicsWorld::Impl::AttachBody(RigidBody& rb) {
+    SceneObject& o = rb.Object();
+    auto* rec = new BodyRec;
+    rec->object = &o;
+    rec->rigid = &rb;
+    rec->frame = FrameOf(o);
+    rec->type = rb.bodyType;
+    rec->mass = rb.mass;
+    rec->gravityScale = rb.gravityScale;
+    rec->linearDamping = rb.linearDamping;
+    rec->fixedRotation = rb.fixedRotation;
+    rec->bullet = rb.bullet;
+
+    b2BodyDef def;
+    def.type = ToB2(rb.bodyType);
+    def.position = rec->frame.position;
+    def.angle = rec->frame.angle;
+    def.enabled = o.Shown();
+    def.gravityScale = rb.gravityScale;
+    def.linearDamping = rb.linearDamping;
+    def.fixedRotation = rb.fixedRotation;
+    def.bullet = rb.bullet;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(rec);
+    rec->body = world.CreateBody(&def);
+    rb.backend = rec;
+    rec->slot = bodies.size();
+    bodies.push_back(rec);
+    ApplyMass(*rec);
+
+    // Colliders already attached below this object may belong to the new body now
+    // (a collider listed before its object's rigid body, or a body added later).
+    std::function<void(SceneObject&)> visit = [&](SceneObject& n) {
+        for (const auto& c : n.Components())
+            if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->backend)
+                MarkDirty(*static_cast<ColliderRec*>(col->backend));
+        for (const auto& child : n.Children())
+            if (child->Alive()) visit(*child);
+    };
+    visit(o);
+}
+
+void PhysicsWorld::Impl::DetachBody(RigidBody& rb) {
+    auto* rec = static_cast<BodyRec*>(rb.backend);
+    if (!rec) return;
+    // Its colliders find another owner at the next flush (or leave with their objects).
+    for (ColliderRec* c : rec->colliders) {
+        c->fixtures.clear();  // destroyed with the body below
+        c->owner = nullptr;
+        MarkDirty(*c);
+    }
+    rec->colliders.clear();
+    SwapRemove(bodies, rec);
+    world.DestroyBody(rec->body);
+    delete rec;
+    rb.backend = nullptr;
+}
+
+void PhysicsWorld::Impl::BodyShown(RigidBody& rb, bool shown) {
+    if (auto* rec = static_cast<BodyRec*>(rb.backend)) rec->body->SetEnabled(shown);
+}
+
+void PhysicsWorld::Impl::BodyMoved(RigidBody& rb) {
+    auto* rec = static_cast<BodyRec*>(rb.backend);
+    if (!rec) return;
+    // A script moved the object: the body goes there at once.
+    const BodyFrame f = FrameOf(*rec->object);
+    rec->frame = f;
+    b2Body* b = rec->body;
+    if (!(b->GetPosition() == f.position) || b->GetAngle() != f.angle) {
+        b->SetTransform(f.position, f.angle);
+        if (b->GetType() != b2_staticBody) b->SetAwake(true);
+    }
+}
+
+void PhysicsWorld::Impl::SetType(BodyRec& rec, int type) {
+    if (rec.rigid) rec.rigid->bodyType = type;
+    rec.type = type;
+    if (rec.body->GetType() == ToB2(type)) return;
+    // Box2D drops the body's contacts on a switch; pairs that still touch are no new contact.
+    for (ColliderRec* c : rec.colliders) Suspend(*c);
+    rec.body->SetType(ToB2(type));
+    for (ColliderRec* c : rec.colliders) c->suspended = false;
+    ApplyMass(rec);
+}
+
+void PhysicsWorld::Impl::ApplyMass(BodyRec& rec) {
+    b2Body* b = rec.body;
+    if (b->GetType() != b2_dynamicBody) return;
+    float m = rec.rigid ? rec.rigid->mass : 1;
+    if (!(m > 0)) {
+        if (!rec.massReported && rec.rigid)
+            scene.GetEngine().Report("RigidBody on '" + rec.object->Name() + "': mass must be above 0; using 1");
+        rec.massReported = true;
+        m = 1;
+    }
+    // The mass is the rigid body's, whatever the collider sizes; the shapes only place the
+    // centre and spread the inertia.
+    b->ResetMassData();
+    float shapeMass = 0;
+    for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+        b2MassData fm;
+        f->GetMassData(&fm);
+        shapeMass += fm.mass;
+    }
+    b2MassData md;
+    b->GetMassData(&md);
+    if (shapeMass > 0) {
+        md.I *= m / shapeMass;
+    } else {
+        md.center.SetZero();
+        md.I = 0.125f * m;  // a disc of radius 0.5
+    }
+    md.mass = m;
+    b->SetMassData(&md);
+}
+
+// --- colliders ----------------------------------------------------------------------
+
+void PhysicsWorld::Impl::AttachCollider(Collider& c) {
+    auto* rec = new ColliderRec;
+    rec->collider = &c;
+    if (dynamic_cast<BoxCollider*>(&c)) rec->kind = ShapeKind::Box;
+    else if (dynamic_cast<CircleCollider*>(&c)) rec->kind = ShapeKind::Circle;
+    else if (dynamic_cast<PolygonCollider*>(&c)) rec->kind = ShapeKind::Polygon;
+    else if (dynamic_cast<EdgeCollider*>(&c)) rec->kind = ShapeKind::Edge;
+    c.backend = rec;
+    rec->slot = colliders.size();
+    colliders.push_back(rec);
+    MarkDirty(*rec);
+}
+
+void PhysicsWorld::Impl::DetachCollider(Collider& c) {
+    auto* rec = static_cast<ColliderRec*>(c.backend);
+    if (!rec) return;
+    ReleaseFixtures(*rec, false);
+    if (rec->owner) {
+        if (rec->ownsBody) {
+            DestroyBodyRec(rec->owner);
+        } else {
+            std::erase(rec->owner->colliders, rec);
+            ApplyMass(*rec->owner);
+        }
+        rec->owner = nullptr;
+    }
+    if (rec->dirty) std::erase(dirtyList, rec);
+    ForgetPairs(*rec);
+    SwapRemove(colliders, rec);
+    delete rec;
+    c.backend = nullptr;
+}
+
+void PhysicsWorld::Impl::ColliderShown(Collider& c, bool shown) {
+    auto* rec = static_cast<ColliderRec*>(c.backend);
+    if (!rec) return;
+    if (shown) {
+        MarkDirty(*rec);  // built at the next flush
+        return;
+    }
+    // Hidden: out of the world at once, contacts ended.
+    ReleaseFixtures(*rec, false);
+    if (rec->owner) {
+        if (rec->ownsBody) rec->owner->body->SetEnabled(false);
+        else ApplyMass(*rec->owner);
+    }
+}
+
+void PhysicsWorld::Impl::ColliderMoved(Collider& c) {
+    auto* rec = static_cast<ColliderRec*>(c.backend);
+    if (!rec || rec->dirty || !rec->owner) return;
+    const SceneObject& o = c.Object();
+    if (rec->ownsBody) {
+        const BodyFrame f = FrameOf(o);
+        rec->owner->frame = f;
+        rec->owner->body->SetTransform(f.position, f.angle);
+    }
+    if (rec->fixtures.empty()) return;
+    // Under a body, the collider's place in the body changes only when its own object
+    // moves under the body, or when a turn or scale mirrors or resizes it.
+    const Affine2 rel = RelMap(FrameOf(*rec->owner->object), ObjectMap(o));
+    if (!rel.Near(rec->rel, 1e-4f)) MarkDirty(*rec);
+}
+
+void PhysicsWorld::Impl::Suspend(ColliderRec& rec) {
+    rec.suspended = true;
+    for (auto it = touching.begin(); it != touching.end();) {
+        if (it->first.Has(&rec)) {
+            // Box2D finds a switched body's contacts at the end of the next step and
+            // reports them in the one after, so the grace covers two steps.
+            grace[it->first] = stepsDone + 2;
+            it = touching.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void PhysicsWorld::Impl::ForgetPairs(const ColliderRec& rec) {
+    std::erase_if(touching, [&](const auto& e) { return e.first.Has(&rec); });
+    std::erase_if(grace, [&](const auto& e) { return e.first.Has(&rec); });
+}
+
+void PhysicsWorld::Impl::ReleaseFixtures(ColliderRec& rec, bool carryContacts) {
+    if (rec.fixtures.empty()) return;
+    if (carryContacts) Suspend(rec);
+    for (b2Fixture* f : rec.fixtures) rec.owner->body->DestroyFixture(f);
+    rec.fixtures.clear();
+    rec.suspended = false;
+}
+
+BodyRec* PhysicsWorld::Impl::MakeOwnBody(ColliderRec& rec) {
+    SceneObject& o = rec.collider->Object();
+    auto* b = new BodyRec;
+    b->object = &o;
+    b->frame = FrameOf(o);
+    b->type = RigidBody::Static;
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    def.position = b->frame.position;
+    def.angle = b->frame.angle;
+    def.enabled = o.Shown();
+    def.userData.pointer = reinterpret_cast<uintptr_t>(b);
+    b->body = world.CreateBody(&def);
+    b->colliders.push_back(&rec);
+    rec.owner = b;
+    rec.ownsBody = true;
+    return b;
+}
+
+void PhysicsWorld::Impl::DestroyBodyRec(BodyRec* rec) {
+    world.DestroyBody(rec->body);
+    delete rec;
+}
+
+void PhysicsWorld::Impl::BuildFixtures(ColliderRec& rec) {
+    const Collider& c = *rec.collider;
+    const SceneObject& o = c.Object();
+    SetLayer(rec, o.Layer());
+    rec.isTrigger = c.isTrigger;
+    rec.friction = c.friction;
+    rec.bounciness = c.bounciness;
+    rec.offset = c.offset;
+    switch (rec.kind) {
+        case ShapeKind::Box: rec.size = static_cast<const BoxCollider&>(c).size; break;
+        case ShapeKind::Circle: rec.size = {static_cast<const CircleCollider&>(c).radius, 0}; break;
+        case ShapeKind::Polygon: rec.points = static_cast<const PolygonCollider&>(c).points; break;
+        case ShapeKind::Edge: rec.points = static_cast<const EdgeCollider&>(c).points; break;
+        case ShapeKind::None: break;
+    }
+    rec.rel = RelMap(FrameOf(*rec.owner->object), ObjectMap(o));
+    b2FixtureDef def;
+    def.density = 1;  // only spreads the mass; the rigid body gives the total
+    def.friction = c.friction;
+    def.restitution = c.bounciness;
+    def.isSensor = c.isTrigger;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&rec);
+    const std::string problem = BuildShapes(rec, rec.rel, [&](const b2Shape& s) {
+        def.shape = &s;
+        rec.fixtures.push_back(rec.owner->body->CreateFixture(&def));
+    });
+    if (!problem.empty() && !rec.reported) {
+        rec.reported = true;
+        Report(rec, problem + "; it takes no part in physics");
+    }
+}
+
+void PhysicsWorld::Impl::Flush() {
+    if (dirtyList.empty()) return;
+    std::vector<ColliderRec*> work;
+    work.swap(dirtyList);
+    std::vector<BodyRec*> touched;
+    for (ColliderRec* rec : work) {
+        rec->dirty = false;
+        BodyRec* want = NearestBody(*rec);
+        BodyRec* have = rec->owner && !rec->ownsBody ? rec->owner : nullptr;
+        const bool rehome = !rec->owner || want != have;
+        ReleaseFixtures(*rec, true);
+        // Keep the pairs' grace through the rebuild below.
+        rec->suspended = true;
+        if (rehome && rec->owner) {
+            if (rec->ownsBody) DestroyBodyRec(rec->owner);
+            else {
+                std::erase(rec->owner->colliders, rec);
+                touched.push_back(rec->owner);
+            }
+            rec->owner = nullptr;
+            rec->ownsBody = false;
+        }
+        if (!rec->owner) {
+            if (want) {
+                rec->owner = want;
+                want->colliders.push_back(rec);
+            } else {
+                MakeOwnBody(*rec);
+            }
+        }
+        const bool shown = rec->collider->Object().Shown();
+        if (rec->ownsBody) {
+            rec->owner->body->SetEnabled(shown);
+            if (shown) {
+                // The object may have moved while its collider was out of the world.
+                const BodyFrame f = FrameOf(*rec->owner->object);
+                rec->owner->frame = f;
+                rec->owner->body->SetTransform(f.position, f.angle);
+            }
+        }
+        if (shown) BuildFixtures(*rec);
+        rec->suspended = false;
+        if (!rec->ownsBody) touched.push_back(rec->owner);
+    }
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    for (BodyRec* b : touched) ApplyMass(*b);
+}
+
+void PhysicsWorld::Impl::SyncSettings() {
+    // Scripts may set the components' public fields directly; apply what changed.
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        BodyRec& rec = *bodies[i];
+        const RigidBody& rb = *rec.rigid;
+        if (rb.bodyType != rec.type) SetType(rec, rb.bodyType);
+        if (rb.gravityScale != rec.gravityScale) rec.body->SetGravityScale(rec.gravityScale = rb.gravityScale);
+        if (rb.linearDamping != rec.linearDamping) rec.body->SetLinearDamping(rec.linearDamping = rb.linearDamping);
+        if (rb.bullet != rec.bullet) rec.body->SetBullet(rec.bullet = rb.bullet);
+        if (rb.fixedRotation != rec.fixedRotation || rb.mass != rec.mass) {
+            rec.fixedRotation = rb.fixedRotation;
+            rec.mass = rb.mass;
+            rec.body->SetFixedRotation(rb.fixedRotation);
+            ApplyMass(rec);
+        }
+    }
+    for (ColliderRec* rec : colliders) {
+        if (rec->fixtures.empty() || rec->dirty) continue;
+        const Collider& c = *rec->collider;
+        const int layer = c.Object().Layer();
+        if (layer != rec->layer) {
+            SetLayer(*rec, layer);
+            for (b2Fixture* f : rec->fixtures) f->Refilter();
+        }
+        if (c.isTrigger != rec->isTrigger) {
+            rec->isTrigger = c.isTrigger;
+            for (b2Fixture* f : rec->fixtures) f->SetSensor(c.isTrigger);
+        }
+        if (c.friction != rec->friction || c.bounciness != rec->bounciness) {
+            rec->friction = c.friction;
+            rec->bounciness = c.bounciness;
+            for (b2Fixture* f : rec->fixtures) {
+                f->SetFriction(c.friction);
+                f->SetRestitution(c.bounciness);
+            }
+        }
+        bool reshaped = !(c.offset == rec->offset);
+        switch (rec->kind) {
+            case ShapeKind::Box: reshaped |= !(static_cast<const BoxCollider&>(c).size == rec->size); break;
+            case ShapeKind::Circle: reshaped |= static_cast<const CircleCollider&>(c).radius != rec->size.x; break;
+            case ShapeKind::Polygon: reshaped |= static_cast<const PolygonCollider&>(c).points != rec->points; break;
+            case ShapeKind::Edge: reshaped |= static_cast<const EdgeCollider&>(c).points != rec->points; break;
+            case ShapeKind::None: break;
+        }
+        if (reshaped) MarkDirty(*rec);
+    }
+}
+
+void PhysicsWorld::Impl::WriteBack() {
+    // Objects of awake bodies follow their bodies. The object keeps what the 2D pose does
+    // not hold (its depth, its mirroring, any tilt): a turn of the body turns it about z.
+    for (BodyRec* rec : bodies) {
+        b2Body* b = rec->body;
+        if (b->GetType() == b2_staticBody || !b->IsAwake() || !b->IsEnabled()) continue;
+        const b2Vec2 p = b->GetPosition();
+        const float a = b->GetAngle();
+        if (p == rec->frame.position && a == rec->frame.angle) continue;
+        SceneObject& o = *rec->object;
+        const float z = o.Parent() ? o.Position().z : o.LocalPosition().z;
+        Quat rot = o.Rotation();
+        if (a != rec->frame.angle) rot = Normalized(Quat::AxisAngle({0, 0, 1}, (a - rec->frame.angle) * kRadToDeg) * rot);
+        rec->frame.position = p;
+        rec->frame.angle = a;
+        o.SetWorldPoseFromPhysics({p.x, p.y, z}, rot);
+    }
+}
+
+}  // namespace br
+
+// --- the public face ----------------------------------------------------------------
+
+namespace br {
+
+PhysicsWorld::PhysicsWorld(Scene& scene, const PhysicsSettings& settings)
+    : impl_(std::make_unique<Impl>(scene, settings)) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::Step(float dt) {
+    Impl& w = *impl_;
+    w.SyncSettings();
+    w.Flush();
+    w.world.Step(dt, kVelocityIterations, kPositionIterations);
+    ++w.stepsDone;
+    w.WriteBack();
+    if (!w.grace.empty())
+        std::erase_if(w.grace, [&](const auto& e) { return e.second <= w.stepsDone; });
+}
+
+namespace {
+// Tells every script on the receiver that a contact with other began, as long as the
+// receiver stays shown and alive.
+void Tell(const ObjectRef& receiver, const ObjectRef& other, bool trigger) {
+    SceneObject* r = receiver.Get();
+    SceneObject* o = other.Get();
+    if (!r || !o || !r->Shown()) return;
+    for (size_t i = 0; i < r->Components().size(); ++i) {
+        if (!r->Alive() || !r->Shown()) return;
+        auto* s = dynamic_cast<Script*>(r->Components()[i].get());
+        if (!s || !s->Created()) continue;
+        if (trigger) Scene::SafeCall(*s, "OnTriggerBegin", [s, o] { s->OnTriggerBegin(*o); });
+        else Scene::SafeCall(*s, "OnCollisionBegin", [s, o] { s->OnCollisionBegin(*o); });
+    }
+}
+}  // namespace
+
+void PhysicsWorld::DeliverContacts() {
+    Impl& w = *impl_;
+    if (w.queued.empty()) return;
+    // Scripts that appeared during the step hear of their contacts already activated.
+    w.scene.RunActivations();
+    w.delivering.swap(w.queued);
+    for (const ContactEvent& ev : w.delivering) {
+        const SceneObject* a = ev.colliderA.Get();
+        const SceneObject* b = ev.colliderB.Get();
+        if (!a || !b || !a->Shown() || !b->Shown()) continue;
+        // Each side: the collider's object, then its body's object when that is an ancestor.
+        Tell(ev.colliderA, ev.colliderB, ev.trigger);
+        if (ev.bodyA.Raw() != ev.colliderA.Raw()) Tell(ev.bodyA, ev.colliderB, ev.trigger);
+        Tell(ev.colliderB, ev.colliderA, ev.trigger);
+        if (ev.bodyB.Raw() != ev.colliderB.Raw()) Tell(ev.bodyB, ev.colliderA, ev.trigger);
+    }
+    w.delivering.clear();
+}
+
+bool PhysicsWorld::OverlapCircle(Vec2 center, float radius, LayerMask mask) const {
+    Impl& w = *impl_;
+    w.Flush();
+    if (!(radius >= 0) || mask.bits == 0) return false;
+
+    struct Query : b2QueryCallback {
+        b2Vec2 c;
+        float r;
+        uint32_t mask;
+        b2AABB box;
+        bool found = false;
+        bool ReportFixture(b2Fixture* f) override {
+            const ColliderRec* rec = RecOf(f);
+            if (!rec || !(rec->category & mask)) return true;
+            const b2Shape* shape = f->GetShape();
+            const b2Transform& xf = f->GetBody()->GetTransform();
+            b2CircleShape point;
+            point.m_radius = 0;
+            b2DistanceInput in;
+            in.proxyA.Set(&point, 0);
+            in.transformA.Set(c, 0);
+            in.transformB = xf;
+            in.useRadii = false;
+            // Distance from the centre to the shape's true outline (not Box2D's skin).
+            const float reach = r + (shape->GetType() == b2Shape::e_circle ? shape->m_radius : 0);
+            for (int32 i = 0; i < shape->GetChildCount(); ++i) {
+                b2AABB childBox;
+                shape->ComputeAABB(&childBox, xf, i);
+                if (!b2TestOverlap(childBox, box)) continue;
+                in.proxyB.Set(shape, i);
+                b2SimplexCache cache;
+                cache.count = 0;
+                b2DistanceOutput out;
+                b2Distance(&out, &cache, &in);
+                if (out.distance <= reach) {
+                    found = true;
+                    return false;
+                }
+            }
+            return true;
+        }
+    } q;
+    q.c = {center.x, center.y};
+    q.r = radius;
+    q.mask = mask.bits;
+    q.box.lowerBound = q.c - b2Vec2(radius, radius);
+    q.box.upperBound = q.c + b2Vec2(radius, radius);
+    w.world.QueryAABB(&q, q.box);
+    return q.found;
+}
+
+void PhysicsWorld::ForEachShape(const std::function<void(const DebugShape&)>& f) const {
+    Impl& w = *impl_;
+    w.Flush();
+    for (const ColliderRec* rec : w.colliders) {
+        for (size_t i = 0; i < rec->fixtures.size(); ++i) {
+            if (rec->kind == ShapeKind::Edge && i % 2 == 1) continue;  // the same edge, facing the other way
+            const b2Fixture* fx = rec->fixtures[i];
+            const b2Body* body = fx->GetBody();
+            const b2Transform& xf = body->GetTransform();
+            DebugShape d{DebugShape::Polygon, {}, 0, fx->IsSensor(), body->GetType() == b2_dynamicBody};
+            auto world = [&](b2Vec2 p) {
+                const b2Vec2 q = b2Mul(xf, p);
+                return Vec2{q.x, q.y};
+            };
+            switch (fx->GetType()) {
+                case b2Shape::e_circle: {
+                    const auto* s = static_cast<const b2CircleShape*>(fx->GetShape());
+                    d.kind = DebugShape::Circle;
+                    d.points.push_back(world(s->m_p));
+                    d.radius = s->m_radius;
+                    break;
+                }
+                case b2Shape::e_polygon: {
+                    const auto* s = static_cast<const b2PolygonShape*>(fx->GetShape());
+                    for (int32 k = 0; k < s->m_count; ++k) d.points.push_back(world(s->m_vertices[k]));
+                    break;
+                }
+                case b2Shape::e_chain: {
+                    const auto* s = static_cast<const b2ChainShape*>(fx->GetShape());
+                    d.kind = DebugShape::Chain;
+                    for (int32 k = 0; k < s->m_count; ++k) d.points.push_back(world(s->m_vertices[k]));
+                    break;
+                }
+                default: continue;
+            }
+            f(d);
+        }
+    }
+}
+
+size_t PhysicsWorld::BodyCount() const {
+    size_t n = 0;
+    for (const b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext())
+        if (b->IsEnabled()) ++n;
+    return n;
+}
+
+}  // namespace br

@@ -1,0 +1,501 @@
+// The desktop front end: where widgets sit on screens of any shape, how pointer, touch and
+// key events reach them, how transforms show on the screen plane, and one real window.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "platform/desktop/canvas_layout.h"
+#include "platform/desktop/desktop.h"
+#include "platform/desktop/input_router.h"
+#include "platform/desktop/view.h"
+#include "platform/engine.h"
+#include "platform/graphics.h"
+#include "platform/scene.h"
+#include "platform/script.h"
+#include "platform/ui.h"
+
+extern char** environ;
+
+namespace br {
+namespace {
+
+// Counts the handler calls that widgets make.
+class InputProbe : public Script {
+    BR_SCRIPT(InputProbe)
+    int leftDown = 0, stop = 0, jumps = 0, fires = 0;
+    std::vector<bool> switched;
+    void LeftButtonDown() { ++leftDown; }
+    void Stop() { ++stop; }
+    void OnClickJump() { ++jumps; }
+    void FireButtonDown() { ++fires; }
+    void Switched(bool on) { switched.push_back(on); }
+};
+void InputProbe::Describe(TypeBuilder<InputProbe>& t) {
+    t.Handler("LeftButtonDown", &InputProbe::LeftButtonDown).Handler("Stop", &InputProbe::Stop);
+    t.Handler("OnClickJump", &InputProbe::OnClickJump).Handler("FireButtonDown", &InputProbe::FireButtonDown);
+    t.Handler("Switched", &InputProbe::Switched);
+}
+BR_REGISTER(InputProbe);
+
+struct FrontEndFixture : ::testing::Test {
+    Engine engine{[] {
+        EngineOptions o;
+        o.assetsDir = std::string(BR_SOURCE_DIR) + "/assets";
+        return o;
+    }()};
+    Scene* scene = nullptr;
+    InputProbe* probe = nullptr;
+    CanvasLayout layout;
+    InputRouter router;
+    const Vec2 screen{1280, 720};
+
+    void SetUp() override {
+        engine.SetSceneFactory([](Engine& e, int n) { return std::make_unique<Scene>(e, n); });
+        engine.LoadSceneNow(0);
+        scene = &engine.CurrentScene();
+        probe = &scene->CreateObject("Hero").Add<InputProbe>();
+    }
+    Binding Bind(const char* method) { return {probe->Object().Self(), "InputProbe", method}; }
+    SceneObject& Widget(const char* name, Vec2 anchor, Vec2 size, SceneObject* parent = nullptr) {
+        SceneObject& o = scene->CreateObject(name, parent);
+        UIRect& r = o.Add<UIRect>();
+        r.anchor = anchor;
+        r.pivot = anchor;
+        r.size = size;
+        return o;
+    }
+    Button& MakeButton(const char* name, Vec2 anchor, std::vector<std::string> keys = {}) {
+        SceneObject& o = Widget(name, anchor, {160, 160});
+        o.Add<Image>();
+        Button& b = o.Add<Button>();
+        b.keys = std::move(keys);
+        return b;
+    }
+    void Relayout() { layout.Build(*scene, screen, nullptr); }
+    Vec2 CentreOf(const SceneObject& o) {
+        const WidgetBox* b = layout.Find(o);
+        EXPECT_NE(b, nullptr) << o.Name();
+        return b ? Vec2{b->rect.x + b->rect.w / 2, b->rect.y + b->rect.h / 2} : Vec2{};
+    }
+    static SDL_Event Key(Uint32 type, SDL_Keycode key, bool repeat = false) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = key;
+        e.key.repeat = repeat ? 1 : 0;
+        return e;
+    }
+    static SDL_Event Finger(Uint32 type, SDL_FingerID id, Vec2 logical, Vec2 screen) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = logical.x / screen.x;
+        e.tfinger.y = logical.y / screen.y;
+        return e;
+    }
+    static SDL_Event Mouse(Uint32 type, Vec2 p) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = static_cast<Sint32>(p.x);
+        e.button.y = static_cast<Sint32>(p.y);
+        return e;
+    }
+    void Send(const SDL_Event& e) { router.Handle(e, *scene, layout); }
+};
+
+TEST_F(FrontEndFixture, KeyPressAndReleaseReachTheHandlersOfItsButton) {
+    Button& left = MakeButton("Left", {0, 0}, {"Left", "A"});
+    left.onPress = {Bind("LeftButtonDown")};
+    left.onRelease = {Bind("Stop")};
+    Button& jump = MakeButton("Jump", {1, 0}, {"Space", "W", "Up"});
+    jump.onClick = {Bind("OnClickJump")};
+    Button& fire = MakeButton("Fire", {1, 0.5f}, {"F", "J", "Ctrl"});
+    fire.onPress = {Bind("FireButtonDown")};
+    Relayout();
+
+    Send(Key(SDL_KEYDOWN, SDLK_a));
+    Send(Key(SDL_KEYDOWN, SDLK_a, true));  // key repeat presses nothing more
+    EXPECT_EQ(probe->leftDown, 1);
+    EXPECT_TRUE(left.Pressed());
+    Send(Key(SDL_KEYUP, SDLK_a));
+    EXPECT_EQ(probe->stop, 1);
+    EXPECT_FALSE(left.Pressed());
+
+    Send(Key(SDL_KEYDOWN, SDLK_LEFT));
+    Send(Key(SDL_KEYDOWN, SDLK_SPACE));  // jump while left is held
+    Send(Key(SDL_KEYUP, SDLK_SPACE));
+    Send(Key(SDL_KEYDOWN, SDLK_LCTRL));
+    Send(Key(SDL_KEYUP, SDLK_LCTRL));
+    Send(Key(SDL_KEYUP, SDLK_LEFT));
+    EXPECT_EQ(probe->leftDown, 2);
+    EXPECT_EQ(probe->jumps, 1);
+    EXPECT_EQ(probe->fires, 1);
+    EXPECT_EQ(probe->stop, 2);
+
+    // A hidden or disabled button takes no key; a key bound to nothing does nothing.
+    jump.Object().SetShown(false);
+    fire.SetEnabled(false);
+    for (SDL_Keycode k : {SDLK_w, SDLK_f, SDLK_q}) {
+        Send(Key(SDL_KEYDOWN, k));
+        Send(Key(SDL_KEYUP, k));
+    }
+    EXPECT_EQ(probe->jumps, 1);
+    EXPECT_EQ(probe->fires, 1);
+}
+
+TEST_F(FrontEndFixture, KeyReleaseReachesAButtonHiddenWhileHeld) {
+    Button& left = MakeButton("Left", {0, 0}, {"Left"});
+    left.onPress = {Bind("LeftButtonDown")};
+    left.onRelease = {Bind("Stop")};
+    left.onClick = {Bind("OnClickJump")};
+    Send(Key(SDL_KEYDOWN, SDLK_LEFT));
+    left.Object().SetShown(false);  // the pause panel covers the controls
+    Send(Key(SDL_KEYUP, SDLK_LEFT));
+    EXPECT_EQ(probe->stop, 1) << "the hero must stop walking";
+    EXPECT_EQ(probe->jumps, 0) << "no click on a hidden button";
+}
+
+TEST_F(FrontEndFixture, TwoFingersHoldLeftAndTapJump) {
+    Button& left = MakeButton("Left", {0, 0});
+    left.onPress = {Bind("LeftButtonDown")};
+    left.onRelease = {Bind("Stop")};
+    Button& jump = MakeButton("Jump", {1, 0});
+    jump.onClick = {Bind("OnClickJump")};
+    Relayout();
+    const Vec2 l = CentreOf(left.Object()), j = CentreOf(jump.Object());
+
+    Send(Finger(SDL_FINGERDOWN, 1, l, screen));
+    Send(Finger(SDL_FINGERDOWN, 2, j, screen));
+    Send(Finger(SDL_FINGERUP, 2, j, screen));
+    EXPECT_EQ(probe->jumps, 1);
+    EXPECT_TRUE(left.Pressed()) << "the first finger still holds left";
+    EXPECT_EQ(probe->stop, 0);
+    // The finger slides off the button before it lifts: released, but no click.
+    Send(Finger(SDL_FINGERUP, 1, {640, 360}, screen));
+    EXPECT_EQ(probe->leftDown, 1);
+    EXPECT_EQ(probe->stop, 1);
+
+    // A tap that slides off the jump button is no jump.
+    Send(Finger(SDL_FINGERDOWN, 3, j, screen));
+    Send(Finger(SDL_FINGERUP, 3, {640, 360}, screen));
+    EXPECT_EQ(probe->jumps, 1);
+}
+
+TEST_F(FrontEndFixture, ClicksFlipSwitchesAndFocusTextInputs) {
+    SceneObject& sw = Widget("Music", {0.5f, 0.5f}, {120, 60});
+    Toggle& toggle = sw.Add<Toggle>();
+    toggle.onValueChanged = {Bind("Switched")};
+    SceneObject& field = Widget("Name", {0.5f, 1}, {400, 60});
+    TextInput& input = field.Add<TextInput>();
+    input.maxLength = 5;
+    Button& fire = MakeButton("Fire", {1, 0}, {"F"});
+    fire.onPress = {Bind("FireButtonDown")};
+    Relayout();
+
+    Send(Mouse(SDL_MOUSEBUTTONDOWN, CentreOf(sw)));
+    Send(Mouse(SDL_MOUSEBUTTONUP, CentreOf(sw)));
+    EXPECT_EQ(probe->switched, std::vector<bool>{false});
+
+    Send(Mouse(SDL_MOUSEBUTTONDOWN, CentreOf(field)));
+    Send(Mouse(SDL_MOUSEBUTTONUP, CentreOf(field)));
+    ASSERT_TRUE(input.Focused());
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::snprintf(text.text.text, sizeof text.text.text, "%s", "Fy\xff\xc3\xa9zzz");
+    Send(text);
+    EXPECT_EQ(input.text, "Fy\xef\xbf\xbd\xc3\xa9z");  // a bad byte shows as U+FFFD; five characters at most
+    Send(Key(SDL_KEYDOWN, SDLK_f));  // typing, not firing
+    Send(Key(SDL_KEYUP, SDLK_f));
+    EXPECT_EQ(probe->fires, 0);
+    Send(Key(SDL_KEYDOWN, SDLK_BACKSPACE));
+    Send(Key(SDL_KEYDOWN, SDLK_BACKSPACE));
+    EXPECT_EQ(input.text, "Fy\xef\xbf\xbd");
+
+    // A click elsewhere gives the keyboard back to the buttons.
+    Send(Mouse(SDL_MOUSEBUTTONDOWN, {640, 400}));
+    Send(Mouse(SDL_MOUSEBUTTONUP, {640, 400}));
+    EXPECT_FALSE(input.Focused());
+    Send(Key(SDL_KEYDOWN, SDLK_f));
+    EXPECT_EQ(probe->fires, 1);
+}
+
+TEST_F(FrontEndFixture, PressesGoToTheTopmostWidgetAndIconsPressTheirButton) {
+    Button& buy = MakeButton("Buy", {0.5f, 0.5f});
+    buy.onClick = {Bind("OnClickJump")};
+    SceneObject& icon = Widget("Icon", {0.5f, 0.5f}, {60, 60}, &buy.Object());
+    icon.Add<Image>();
+    Relayout();
+    const Vec2 c = CentreOf(buy.Object());
+    Send(Mouse(SDL_MOUSEBUTTONDOWN, c));
+    Send(Mouse(SDL_MOUSEBUTTONUP, c));
+    EXPECT_EQ(probe->jumps, 1) << "the icon on the button passes the press on";
+
+    // A panel shown over the button keeps the press from it.
+    SceneObject& panel = Widget("Panel", {0.5f, 0.5f}, {0, 0});
+    panel.Add<Image>();
+    panel.Get<UIRect>()->order = 5;
+    Relayout();
+    Send(Mouse(SDL_MOUSEBUTTONDOWN, c));
+    Send(Mouse(SDL_MOUSEBUTTONUP, c));
+    EXPECT_EQ(probe->jumps, 1);
+    // ... a label does not.
+    panel.SetShown(false);
+    Widget("Caption", {0.5f, 0.5f}, {400, 400}).Add<TextLabel>().text = "Buy";
+    Relayout();
+    Send(Mouse(SDL_MOUSEBUTTONDOWN, c));
+    Send(Mouse(SDL_MOUSEBUTTONUP, c));
+    EXPECT_EQ(probe->jumps, 2);
+}
+
+// Anchored widgets keep to their corners on any screen from 4:3 to 21:9; a zero size
+// stretches over the parent; a world canvas follows its object on the world view.
+TEST_F(FrontEndFixture, LayoutHoldsOnEveryAspect) {
+    SceneObject& pause = Widget("Pause", {1, 1}, {100, 100});
+    SceneObject& bg = Widget("Background", {0.5f, 0.5f}, {0, 0});
+    SceneObject& bar = Widget("Bar", {0.5f, 0}, {-40, 20}, &bg);
+    struct Case {
+        Vec2 screen;
+        float canvasWidth;
+    } cases[] = {{{960, 720}, 960}, {{1280, 720}, 1280}, {{1680, 720}, 1680}, {{2560, 1440}, 1280}};
+    for (const Case& c : cases) {
+        layout.Build(*scene, c.screen, nullptr);
+        SCOPED_TRACE(c.screen.x);
+        EXPECT_FLOAT_EQ(layout.CanvasSize().x, c.canvasWidth);
+        const float s = c.screen.y / 720;
+        const Rect p = layout.Find(pause)->rect;
+        EXPECT_FLOAT_EQ(p.x + p.w, c.screen.x);
+        EXPECT_FLOAT_EQ(p.y, 0);
+        EXPECT_FLOAT_EQ(p.w, 100 * s);
+        const Rect b = layout.Find(bg)->rect;
+        EXPECT_FLOAT_EQ(b.w, c.screen.x);
+        EXPECT_FLOAT_EQ(b.h, c.screen.y);
+        const Rect r = layout.Find(bar)->rect;
+        EXPECT_FLOAT_EQ(r.x, 20 * s);
+        EXPECT_FLOAT_EQ(r.w, c.screen.x - 40 * s);
+        EXPECT_FLOAT_EQ(r.y + r.h, c.screen.y);
+    }
+
+    SceneObject& hero = scene->CreateObject("Walker");
+    hero.SetPosition({2, 1, 0});
+    WorldCanvas& wc = hero.Add<WorldCanvas>();
+    wc.size = {100, 20};
+    wc.unitSize = 0.01f;
+    SceneObject& armour = Widget("Armour", {0.5f, 0.5f}, {0, 0}, &hero);
+    View view{{0, 0}, 0, 64, screen};
+    layout.Build(*scene, screen, &view);
+    const WidgetBox* a = layout.Find(armour);
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->inWorld);
+    EXPECT_FLOAT_EQ(a->rect.w, 64);  // 1 world unit
+    EXPECT_FLOAT_EQ(a->rect.x + a->rect.w / 2, 640 + 2 * 64);
+    EXPECT_FLOAT_EQ(a->rect.y + a->rect.h / 2, 360 - 64);
+    EXPECT_TRUE(layout.Boxes().front().inWorld) << "world canvases draw under the screen's widgets";
+}
+
+TEST(PlanarPose, TurnsAboutTheVerticalAxisShowMirrored) {
+    Engine engine{EngineOptions{}};
+    Scene scene(engine, 0);
+    SceneObject& o = scene.CreateObject("o");
+    struct Case {
+        Vec3 euler;
+        Vec3 scale;
+        bool mirrored;
+        float angle;
+    } cases[] = {
+        {{0, 0, 0}, {1, 1, 1}, false, 0},     {{0, 180, 0}, {1, 1, 1}, true, 0},
+        {{0, 0, 30}, {2, 1, 1}, false, 30},   {{0, 180, 30}, {1, 1, 1}, true, -30},
+        {{0, 0, 0}, {-1, 1, 1}, true, 0},     {{0, 0, 180}, {1, 1, 1}, false, 180},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.euler.y << " " << c.euler.z << " " << c.scale.x);
+        o.SetLocalEulerAngles(c.euler);
+        o.SetLocalScale(c.scale);
+        const PlanarPose p = PlanarPoseOf(o);
+        EXPECT_EQ(p.mirrored, c.mirrored);
+        EXPECT_NEAR(std::remainder(p.angle - c.angle, 360.0f), 0, 1e-3);
+        EXPECT_NEAR(p.scale.x, std::fabs(c.scale.x), 1e-5);
+    }
+}
+
+TEST(ViewTest, MapsWorldToScreenAndBack) {
+    const View v{{10, 5}, 0, 64, {1280, 720}};
+    EXPECT_EQ(v.ToScreen({10, 5}), Vec2(640, 360));
+    EXPECT_EQ(v.ToScreen({11, 6}), Vec2(704, 296));  // up in the world is up on the screen
+    const View rolled{{0, 0}, 90, 64, {1280, 720}};
+    const Vec2 back = rolled.ToWorld(rolled.ToScreen({1, 2}));
+    EXPECT_NEAR(back.x, 1, 1e-4);
+    EXPECT_NEAR(back.y, 2, 1e-4);
+}
+
+// --- one real window ------------------------------------------------------------------
+
+// An X server of our own for the test, on a display that Xvfb picks itself.
+class Xvfb {
+public:
+    Xvfb() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        const std::string fd = std::to_string(fds[1]);
+        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
+                              nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (rc != 0) {
+            pid_ = -1;
+            close(fds[0]);
+            return;
+        }
+        // Xvfb writes its display number once it is ready.
+        std::string number;
+        char ch;
+        fcntl(fds[0], F_SETFL, O_NONBLOCK);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < until) {
+            const ssize_t n = read(fds[0], &ch, 1);
+            if (n == 1 && ch == '\n') break;
+            if (n == 1) number += ch;
+            else if (n == 0) break;
+            else std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        close(fds[0]);
+        if (!number.empty()) display_ = ":" + number;
+    }
+    ~Xvfb() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& Display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// Sets environment variables for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old, had_ = true;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (had_) setenv(name_, old_.c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::string old_;
+    bool had_ = false;
+};
+
+Uint32 PixelAt(SDL_Surface* s, int x, int y) {
+    const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+    Uint32 p = 0;
+    std::memcpy(&p, row + x * s->format->BytesPerPixel, s->format->BytesPerPixel);
+    Uint8 r, g, b;
+    SDL_GetRGB(p, s->format, &r, &g, &b);
+    return (static_cast<Uint32>(r) << 16) | (static_cast<Uint32>(g) << 8) | b;
+}
+
+TEST_F(FrontEndFixture, ScreenshotOfASmallSceneShowsTheWorldAndTheWidgets) {
+    Xvfb x;
+    if (x.Display().empty()) GTEST_SKIP() << "no X server: Xvfb could not be started here";
+    ScopedEnv display("DISPLAY", x.Display());
+    ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+    ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+
+    // The world: a camera over a ground strip and a hero, tinted red.
+    SceneObject& cam = scene->CreateObject("Camera");
+    cam.SetPosition({0, 2, -10});
+    Camera& camera = cam.Add<Camera>();
+    camera.viewWidth = 20;
+    camera.background = {0.1f, 0.2f, 0.6f, 1};
+    SceneObject& ground = scene->CreateObject("Ground");
+    ground.SetPosition({0, -1.5f, 0});
+    Sprite& gs = ground.Add<Sprite>();
+    gs.image = {"ground"};
+    gs.size = {20, 2};
+    SceneObject& hero = scene->CreateObject("HeroSprite");
+    hero.SetPosition({-5, 2, 0});
+    hero.SetEulerAngles({0, 180, 0});
+    Sprite& hs = hero.Add<Sprite>();
+    hs.image = {"hero_stand"};
+    hs.size = {3, 3};
+    hs.color = {1, 0, 0, 1};
+    hs.sortingOrder = 2;
+
+    // The widgets: a button, a label and a bar.
+    Button& fire = MakeButton("Fire", {1, 0});
+    fire.Object().Get<Image>()->image = {"btn_fire"};
+    SceneObject& title = Widget("Title", {0.5f, 1}, {800, 120});
+    TextLabel& label = title.Add<TextLabel>();
+    label.text = "Bot Rush";
+    label.fontSize = 96;
+    label.bold = true;
+    label.color = {1, 1, 0, 1};
+    SceneObject& barObj = Widget("Bar", {0, 1}, {300, 40});
+    Slider& bar = barObj.Add<Slider>();
+    bar.maxValue = 4;
+    bar.value = 3;
+    bar.fillColor = {0, 1, 0, 1};
+
+    const std::string png = (std::filesystem::temp_directory_path() / ("botrush_shot_" + std::to_string(getpid()) + ".png")).string();
+    DesktopOptions options;
+    options.frames = 3;
+    options.screenshot = png;
+    ASSERT_EQ(RunDesktop(engine, options), 0);
+
+    SDL_Surface* shot = IMG_Load(png.c_str());
+    ASSERT_NE(shot, nullptr) << "no PNG at " << png;
+    EXPECT_EQ(shot->w, 1280);
+    EXPECT_EQ(shot->h, 720);
+    std::set<Uint32> colours;
+    for (int y = 0; y < shot->h; y += 7)
+        for (int x = 0; x < shot->w; x += 7) colours.insert(PixelAt(shot, x, y));
+    EXPECT_GT(colours.size(), 50u) << "the picture is blank";
+    EXPECT_EQ(PixelAt(shot, 640, 100), 0x1A3399u) << "the camera's background";
+    // The hero's middle, 5 units left of the camera: red tint, no green or blue left.
+    const Uint32 h = PixelAt(shot, 640 - 5 * 64, 360);
+    EXPECT_GT(h >> 16, 0x40u);
+    EXPECT_EQ(h & 0xFFFF, 0u);
+    // The bar's fill, at the left of its top-left corner: green.
+    EXPECT_EQ(PixelAt(shot, 60, 20) & 0xFF00FF, 0u);
+    EXPECT_GT((PixelAt(shot, 60, 20) >> 8) & 0xFF, 0xC0u);
+    // The title: yellow pixels in its box.
+    int yellow = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 240; x < 1040; ++x)
+            if (PixelAt(shot, x, y) == 0xFFFF00u) ++yellow;
+    EXPECT_GT(yellow, 500);
+    SDL_FreeSurface(shot);
+    // BR_KEEP_SHOT=1 keeps the picture to look at.
+    if (HasFailure() || std::getenv("BR_KEEP_SHOT")) std::cerr << "screenshot kept at " << png << "\n";
+    else std::filesystem::remove(png);
+}
+
+}  // namespace
+}  // namespace br

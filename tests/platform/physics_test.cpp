@@ -1,0 +1,453 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/physics.h"
+#include "platform/scene.h"
+#include "platform/script.h"
+
+namespace br {
+namespace {
+
+// Writes down the contacts it is told of, by the other object's name.
+class ContactLog : public Script {
+    BR_SCRIPT(ContactLog)
+    std::vector<std::string> triggers, collisions;
+    bool hideOnContact = false;
+    int physicsTicks = 0;
+    void OnTriggerBegin(SceneObject& other) override { Seen(triggers, other); }
+    void OnCollisionBegin(SceneObject& other) override { Seen(collisions, other); }
+    void PhysicsTick() override { ++physicsTicks; }
+
+private:
+    void Seen(std::vector<std::string>& list, SceneObject& other) {
+        list.push_back(other.Name());
+        if (hideOnContact) Object().SetShown(false);
+    }
+};
+void ContactLog::Describe(TypeBuilder<ContactLog>&) {}
+BR_REGISTER(ContactLog);
+
+// Walks along its own x axis every physics step, as the hero does.
+class Walker : public Script {
+    BR_SCRIPT(Walker)
+    float step = 0;
+    void PhysicsTick() override { Object().Translate({step, 0, 0}, Space::Self); }
+};
+void Walker::Describe(TypeBuilder<Walker>&) {}
+BR_REGISTER(Walker);
+
+enum Layers { kDefault, kGround, kPlayer, kBot };
+constexpr int kNoBody = -1;
+constexpr float kStep = 0.02f;
+
+LayerMask Mask(std::initializer_list<int> layers) {
+    LayerMask m;
+    for (int l : layers) m.bits |= 1u << l;
+    return m;
+}
+
+struct PhysicsFixture : ::testing::Test {
+    Engine engine{EngineOptions{}};
+    Scene* scene = nullptr;
+    PhysicsSettings settings;
+
+    void SetUp() override {
+        settings.layers = {"Default", "Ground", "Player", "Bot"};
+        Start();
+    }
+    // (Re)starts the scene with the fixture's settings.
+    void Start() {
+        engine.SetSceneFactory([this](Engine& e, int n) { return std::make_unique<Scene>(e, n, settings); });
+        engine.LoadSceneNow(0);
+        scene = &engine.CurrentScene();
+    }
+    PhysicsWorld& World() { return scene->Physics(); }
+
+    // A box collider on a new object; bodyType kNoBody leaves it to the collider's own
+    // static body.
+    SceneObject& Box(const char* name, Vec2 pos, Vec2 size, int bodyType, int layer = kDefault, bool trigger = false,
+                     SceneObject* parent = nullptr) {
+        SceneObject& o = scene->CreateObject(name, parent);
+        o.SetLayer(layer);
+        o.SetPosition({pos.x, pos.y, 0});
+        if (bodyType != kNoBody) o.Add<RigidBody>().bodyType = bodyType;
+        auto& box = o.Add<BoxCollider>();
+        box.size = size;
+        box.isTrigger = trigger;
+        return o;
+    }
+    SceneObject& Ground() { return Box("ground", {0, -0.5f}, {40, 1}, kNoBody, kGround); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine.RunFrame(kStep);
+    }
+    bool FoundAt(Vec2 p, float r = 0.05f, LayerMask m = LayerMask{0xFFFFFFFFu}) { return World().OverlapCircle(p, r, m); }
+};
+
+// --- contacts -----------------------------------------------------------------------
+
+struct ContactCase {
+    const char* name;
+    int groundBody;       // what the falling box lands on
+    bool groundTrigger;
+    bool colliderOnChild;  // the falling box's collider sits on a child of its body's object
+};
+
+TEST_F(PhysicsFixture, ContactIsDeliveredOncePerBeginToBothSides) {
+    const ContactCase cases[] = {
+        {"solid on static", kNoBody, false, false},
+        {"solid on kinematic", RigidBody::Kinematic, false, false},
+        {"trigger", kNoBody, true, false},
+        {"child collider", kNoBody, false, true},
+    };
+    for (const ContactCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start();
+        SceneObject& ground = Box("ground", {0, -0.5f}, {40, 1}, c.groundBody, kGround, c.groundTrigger);
+        auto& groundLog = ground.Add<ContactLog>();
+        SceneObject* faller = nullptr;
+        SceneObject* part = nullptr;
+        if (c.colliderOnChild) {
+            faller = &scene->CreateObject("faller");
+            faller->SetPosition({0, 2, 0});
+            faller->Add<RigidBody>();
+            part = &Box("part", {0, 2}, {1, 1}, kNoBody, kDefault, false, faller);
+        } else {
+            faller = &Box("faller", {0, 2}, {1, 1}, RigidBody::Dynamic);
+        }
+        auto& fallerLog = faller->Add<ContactLog>();
+        ContactLog* partLog = part ? &part->Add<ContactLog>() : nullptr;
+        Frames(150);  // falls, lands (or passes the trigger) and rests
+
+        const std::vector<std::string> once{"ground"};
+        const std::vector<std::string> none;
+        const std::string toucher = part ? "part" : "faller";
+        auto expectedKind = [&](ContactLog& l) -> std::vector<std::string>& {
+            return c.groundTrigger ? l.triggers : l.collisions;
+        };
+        EXPECT_EQ(expectedKind(groundLog), std::vector<std::string>{toucher});
+        EXPECT_EQ(expectedKind(fallerLog), once);
+        EXPECT_EQ(c.groundTrigger ? fallerLog.collisions : fallerLog.triggers, none);
+        if (partLog) {
+            EXPECT_EQ(expectedKind(*partLog), once);
+        }
+        if (c.groundTrigger) {
+            EXPECT_LT(faller->Position().y, -2.0f);  // a trigger holds nothing up
+        } else {
+            EXPECT_NEAR(faller->Position().y, 0.5f, 0.05f);
+        }
+    }
+}
+
+TEST_F(PhysicsFixture, ObjectHiddenByAnEarlierDeliveryGetsNoMoreContactsThatStep) {
+    // Two coins under the hero: both contacts begin in the same step, the first one hides
+    // the hero, so the second reaches nobody.
+    SceneObject& hero = Box("hero", {0, 0.6f}, {1, 1}, RigidBody::Dynamic);
+    hero.Get<RigidBody>()->gravityScale = 0;
+    hero.Get<RigidBody>()->SetVelocity({0, -5});
+    auto& heroLog = hero.Add<ContactLog>();
+    heroLog.hideOnContact = true;
+    auto& coin1 = Box("coin1", {-0.3f, 0}, {0.5f, 0.5f}, kNoBody, kDefault, true).Add<ContactLog>();
+    auto& coin2 = Box("coin2", {0.3f, 0}, {0.5f, 0.5f}, kNoBody, kDefault, true).Add<ContactLog>();
+    Frames(20);
+    EXPECT_EQ(heroLog.triggers.size(), 1u);
+    EXPECT_FALSE(hero.Shown());
+    EXPECT_EQ(coin1.triggers.size() + coin2.triggers.size(), 1u) << "only the first event's coin hears of the hero";
+}
+
+TEST_F(PhysicsFixture, TurningOrSwitchingABodyWhileTouchingIsNoNewContact) {
+    // A hero on a kinematic platform, as on a falling platform of the level.
+    SceneObject& platform = Box("platform", {0, 0}, {4, 0.5f}, RigidBody::Kinematic, kGround);
+    auto& platformLog = platform.Add<ContactLog>();
+    auto& prb = *platform.Get<RigidBody>();
+    SceneObject& hero = Box("hero", {0, 1.25f}, {1, 2}, RigidBody::Dynamic);
+    hero.Get<RigidBody>()->fixedRotation = true;
+    Frames(30);
+    ASSERT_EQ(platformLog.collisions.size(), 1u);
+    hero.SetRotation(Quat::AxisAngle({0, 1, 0}, 180));
+    Frames(5);
+    hero.SetRotation(Quat::Identity());
+    Frames(5);
+    EXPECT_EQ(platformLog.collisions.size(), 1u) << "turned";
+    prb.SetKinematic(false);  // falls, the hero with it
+    Frames(5);
+    EXPECT_EQ(platformLog.collisions.size(), 1u) << "falling";
+    prb.SetVelocity({0, 0});
+    prb.SetKinematic(true);
+    Frames(20);
+    EXPECT_EQ(platformLog.collisions.size(), 1u) << "held again";
+    // Leaving and landing again is a new contact.
+    hero.SetPosition({0, 3, 0});
+    Frames(60);
+    EXPECT_EQ(platformLog.collisions.size(), 2u);
+}
+
+// --- layers, the overlap query, hiding ----------------------------------------------
+
+TEST_F(PhysicsFixture, LayersThatDoNotMeetPassThroughEachOther) {
+    for (bool meet : {true, false}) {
+        SCOPED_TRACE(meet ? "layers meet" : "layers ignore each other");
+        settings.collide = std::vector<uint32_t>(32, 0xFFFFFFFFu);
+        if (!meet) {
+            settings.collide[kBot] &= ~(1u << kGround);
+            settings.collide[kGround] &= ~(1u << kBot);
+        }
+        Start();
+        auto& log = Ground().Add<ContactLog>();
+        SceneObject& bot = Box("bot", {0, 2}, {1, 1}, RigidBody::Dynamic, kBot);
+        SceneObject& hero = Box("hero", {3, 2}, {1, 1}, RigidBody::Dynamic, kPlayer);
+        Frames(100);
+        EXPECT_NEAR(hero.Position().y, 0.5f, 0.05f);
+        if (meet) {
+            EXPECT_NEAR(bot.Position().y, 0.5f, 0.05f);
+        } else {
+            EXPECT_LT(bot.Position().y, -2.0f);
+        }
+        EXPECT_EQ(log.collisions.size(), meet ? 2u : 1u);
+    }
+}
+
+TEST_F(PhysicsFixture, OverlapQueryRespectsLayerMaskAndRadius) {
+    Box("floor", {0, 0}, {2, 2}, kNoBody, kGround);              // x, y in [-1, 1]
+    Box("bot", {10, 0}, {1, 1}, RigidBody::Kinematic, kBot);      // x in [9.5, 10.5]
+    Box("coin", {0, 10}, {1, 1}, kNoBody, kDefault, true);        // a trigger counts too
+    struct Case {
+        Vec2 center;
+        float radius;
+        LayerMask mask;
+        bool found;
+    } cases[] = {
+        {{0, 0}, 0.1f, Mask({kGround}), true},       // centre inside
+        {{0, 2.5f}, 1.4f, Mask({kGround}), false},   // 1.5 above the top: out of reach
+        {{0, 2.5f}, 1.6f, Mask({kGround}), true},
+        {{2.0f, 2.0f}, 1.3f, Mask({kGround}), false},  // the corner is 1.41 away
+        {{2.0f, 2.0f}, 1.5f, Mask({kGround}), true},
+        {{0, 0}, 5, Mask({kBot, kPlayer}), false},   // the floor is not on the mask
+        {{8, 0}, 1.6f, Mask({kBot}), true},
+        {{8, 0}, 1.6f, Mask({kGround}), false},
+        {{0, 10}, 0.1f, Mask({kDefault}), true},
+        {{0, 0}, 1, LayerMask{}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "(" << c.center.x << ", " << c.center.y << ") r " << c.radius);
+        EXPECT_EQ(World().OverlapCircle(c.center, c.radius, c.mask), c.found);
+    }
+}
+
+TEST_F(PhysicsFixture, HiddenColliderNeitherCollidesNorIsFound) {
+    SceneObject& floor = Box("floor", {0, 0}, {4, 1}, kNoBody, kGround);
+    auto& floorLog = floor.Add<ContactLog>();
+    // A shown body with one hidden child collider.
+    SceneObject& cart = scene->CreateObject("cart");
+    cart.SetPosition({10, 0, 0});
+    cart.Add<RigidBody>().bodyType = RigidBody::Kinematic;
+    Box("left", {9, 0}, {1, 1}, kNoBody, kBot, false, &cart);
+    SceneObject& right = Box("right", {11, 0}, {1, 1}, kNoBody, kBot, false, &cart);
+    Frames(1);
+    floor.SetShown(false);
+    right.SetShown(false);
+    EXPECT_FALSE(FoundAt({0, 0}));
+    EXPECT_FALSE(FoundAt({11, 0}));
+    EXPECT_TRUE(FoundAt({9, 0}));
+
+    SceneObject& crate = Box("crate", {0, 2}, {1, 1}, RigidBody::Dynamic);
+    SceneObject& ball = Box("ball", {11, 2}, {0.5f, 0.5f}, RigidBody::Dynamic);
+    Frames(60);
+    EXPECT_LT(crate.Position().y, -2.0f) << "fell through the hidden floor";
+    EXPECT_LT(ball.Position().y, -2.0f) << "fell through the hidden child collider";
+    EXPECT_TRUE(floorLog.collisions.empty());
+
+    floor.SetShown(true);
+    right.SetShown(true);
+    EXPECT_TRUE(FoundAt({0, 0}));
+    EXPECT_TRUE(FoundAt({11, 0}));
+    SceneObject& second = Box("second", {0, 2}, {1, 1}, RigidBody::Dynamic);
+    Frames(60);
+    EXPECT_NEAR(second.Position().y, 1.0f, 0.05f);
+    EXPECT_EQ(floorLog.collisions, std::vector<std::string>{"second"});
+}
+
+// --- bodies -------------------------------------------------------------------------
+
+TEST_F(PhysicsFixture, KinematicStopsGravityAndDynamicResumesIt) {
+    SceneObject& plank = Box("plank", {0, 5}, {2, 0.5f}, RigidBody::Dynamic);
+    auto& rb = *plank.Get<RigidBody>();
+    Frames(10);
+    EXPECT_LT(plank.Position().y, 5.0f);
+    rb.SetVelocity({0, 0});
+    rb.SetKinematic(true);
+    EXPECT_TRUE(rb.IsKinematic());
+    const float held = plank.Position().y;
+    Frames(50);
+    EXPECT_FLOAT_EQ(plank.Position().y, held);
+    rb.SetVelocity({1, 0});  // a kinematic body keeps a set velocity, without gravity
+    Frames(50);
+    EXPECT_NEAR(plank.Position().x, 1.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(plank.Position().y, held);
+    rb.SetKinematic(false);
+    Frames(10);
+    EXPECT_LT(plank.Position().y, held - 0.1f);
+    EXPECT_LT(rb.Velocity().y, -1.0f);
+}
+
+TEST_F(PhysicsFixture, ImpulseChangesVelocityByImpulseOverMass) {
+    // The rigid body's mass counts, not the colliders' sizes; the collider may also come
+    // before the body on the object, or sit on a child.
+    struct Case {
+        float mass;
+        Vec2 boxSize;
+        bool colliderFirst, colliderOnChild;
+    } cases[] = {{1, {1, 1}, false, false}, {0.5f, {3, 3}, false, false}, {4, {0.2f, 0.2f}, true, false},
+                 {2, {1, 1}, false, true}};
+    float x = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mass " << c.mass);
+        SceneObject& o = scene->CreateObject("body");
+        o.SetPosition({x += 10, 0, 0});
+        SceneObject& shapeHolder = c.colliderOnChild ? scene->CreateObject("part", &o) : o;
+        if (c.colliderFirst) shapeHolder.Add<BoxCollider>().size = c.boxSize;
+        auto& rb = o.Add<RigidBody>();
+        if (!c.colliderFirst) shapeHolder.Add<BoxCollider>().size = c.boxSize;
+        rb.mass = c.mass;
+        rb.gravityScale = 0;
+        Frames(1);
+        rb.AddImpulse({2, 6});
+        EXPECT_NEAR(rb.Velocity().x, 2 / c.mass, 1e-4f);
+        EXPECT_NEAR(rb.Velocity().y, 6 / c.mass, 1e-4f);
+        Frames(1);
+        EXPECT_NEAR(rb.Velocity().y, 6 / c.mass, 1e-4f);
+        EXPECT_NEAR(o.Position().y, 6 / c.mass * kStep, 1e-4f);
+    }
+}
+
+TEST_F(PhysicsFixture, PositionSetByAScriptIsWhereTheBodyIs) {
+    Ground();
+    SceneObject& hero = Box("hero", {0, 0.5f}, {1, 1}, RigidBody::Dynamic);
+    hero.Get<RigidBody>()->fixedRotation = true;
+    hero.Add<Walker>().step = 0.05f;
+    Frames(20);
+    // Twenty steps of 0.05 along x, the body standing on the ground all the while.
+    EXPECT_NEAR(hero.Position().x, 1.0f, 1e-3f);
+    EXPECT_NEAR(hero.Position().y, 0.5f, 0.02f);
+
+    // A jump of position: the body is there at once, and still there after a step.
+    hero.SetPosition({7, 0.5f, 0});
+    EXPECT_TRUE(FoundAt({7, 0.5f}));
+    EXPECT_FALSE(FoundAt({1, 0.5f}, 0.05f, Mask({kDefault})));
+    Frames(1);
+    EXPECT_NEAR(hero.Position().x, 7.05f, 1e-3f);
+
+    // Moving a parent moves the colliders under it.
+    SceneObject& rack = scene->CreateObject("rack");
+    Box("shelf", {0, 5}, {1, 0.2f}, kNoBody, kDefault, false, &rack);
+    rack.SetPosition({20, 0, 0});
+    EXPECT_TRUE(FoundAt({20, 5}));
+    EXPECT_FALSE(FoundAt({0, 5}));
+}
+
+TEST_F(PhysicsFixture, TurnedAboutTheVerticalAxisAnObjectIsMirrored) {
+    SceneObject& shot = scene->CreateObject("shot");
+    shot.SetPosition({0, 0, 0});
+    shot.SetRotation(Quat::AxisAngle({0, 1, 0}, 180));
+    auto& rb = shot.Add<RigidBody>();
+    rb.gravityScale = 0;
+    auto& nose = shot.Add<CircleCollider>();
+    nose.radius = 0.1f;
+    nose.offset = {1, 0};  // in front of the shot: at -x once turned
+    Frames(1);
+    EXPECT_TRUE(FoundAt({-1, 0}));
+    EXPECT_FALSE(FoundAt({1, 0}));
+
+    // Launch along the local right direction, spinning a little: it flies toward -x and
+    // stays mirrored.
+    const Vec3 right = shot.Right();
+    EXPECT_NEAR(right.x, -1, 1e-5f);
+    rb.SetVelocity(right.XY() * 5);
+    Frames(50);
+    EXPECT_NEAR(shot.Position().x, -5.0f, 1e-3f);
+    EXPECT_NEAR(shot.Right().x, -1, 1e-5f);
+    rb.SetAngularVelocity(30);
+    Frames(50);
+    EXPECT_NEAR(shot.Right().x, -std::cos(30 * 3.14159265f / 180), 1e-3f);
+    const Vec3 noseAt = shot.ToWorld({1, 0, 0});
+    EXPECT_TRUE(FoundAt(noseAt.XY()));
+}
+
+TEST_F(PhysicsFixture, NoPhysicsTickAtTimeScaleZero) {
+    SceneObject& crate = Box("crate", {0, 5}, {1, 1}, RigidBody::Dynamic);
+    auto& log = crate.Add<ContactLog>();
+    Frames(5);
+    const int ticks = log.physicsTicks;
+    const Vec3 at = crate.Position();
+    engine.GetClock().SetTimeScale(0);
+    Frames(30);
+    EXPECT_EQ(log.physicsTicks, ticks);
+    EXPECT_EQ(crate.Position(), at);
+    engine.GetClock().SetTimeScale(1);
+    Frames(5);
+    EXPECT_EQ(log.physicsTicks, ticks + 5);
+    EXPECT_LT(crate.Position().y, at.y);
+}
+
+TEST_F(PhysicsFixture, CopiesGetBodiesOfTheirOwnAndDestroyedObjectsLeave) {
+    Ground();
+    SceneObject& tmpl = scene->CreateTemplate("crate");
+    tmpl.Add<RigidBody>();
+    tmpl.Add<BoxCollider>();
+    Frames(1);
+    const size_t before = World().BodyCount();
+    SceneObject* a = scene->Spawn(tmpl, {-3, 2, 0}, Quat::Identity());
+    SceneObject* b = scene->Spawn(tmpl, {3, 4, 0}, Quat::Identity());
+    EXPECT_EQ(World().BodyCount(), before + 2);
+    Frames(100);
+    EXPECT_NEAR(a->Position().y, 0.5f, 0.05f);
+    EXPECT_NEAR(b->Position().y, 0.5f, 0.05f);
+    EXPECT_NEAR(b->Position().x, 3, 0.05f);
+    scene->Destroy(*a);
+    EXPECT_EQ(World().BodyCount(), before + 1);
+    EXPECT_FALSE(FoundAt({-3, 0.5f}));
+    Frames(2);
+    // A hidden copy keeps its body out of the world until shown.
+    b->SetShown(false);
+    EXPECT_EQ(World().BodyCount(), before);
+    b->SetShown(true);
+    EXPECT_EQ(World().BodyCount(), before + 1);
+}
+
+TEST_F(PhysicsFixture, DebugShapesAreInWorldSpace) {
+    Box("floor", {5, 1}, {2, 2}, kNoBody, kGround);
+    SceneObject& line = scene->CreateObject("line");
+    line.SetPosition({0, -3, 0});
+    line.Add<EdgeCollider>().points = {{-1, 0}, {1, 0}};
+    std::vector<DebugShape> shapes;
+    World().ForEachShape([&](const DebugShape& s) { shapes.push_back(s); });
+    ASSERT_EQ(shapes.size(), 2u);
+    EXPECT_EQ(shapes[0].kind, DebugShape::Polygon);
+    float minX = 1e9f, maxY = -1e9f;
+    for (Vec2 p : shapes[0].points) {
+        minX = std::min(minX, p.x);
+        maxY = std::max(maxY, p.y);
+    }
+    EXPECT_NEAR(minX, 4, 1e-4f);
+    EXPECT_NEAR(maxY, 2, 1e-4f);
+    EXPECT_EQ(shapes[1].kind, DebugShape::Chain);
+    EXPECT_EQ(shapes[1].points, (std::vector<Vec2>{{-1, -3}, {1, -3}}));
+}
+
+TEST_F(PhysicsFixture, BadShapesAreReportedOnceAndTakeNoPart) {
+    std::vector<std::string> reports;
+    engine.reporter = [&](const std::string& m) { reports.push_back(m); };
+    SceneObject& o = scene->CreateObject("flat");
+    o.Add<PolygonCollider>().points = {{0, 0}, {1, 0}, {2, 0}};
+    scene->CreateObject("dot").Add<EdgeCollider>().points = {{0, 0}};
+    Frames(3);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_NE(reports[0].find("PolygonCollider on 'flat'"), std::string::npos);
+    EXPECT_NE(reports[1].find("EdgeCollider on 'dot'"), std::string::npos);
+    EXPECT_FALSE(FoundAt({1, 0}));
+}
+
+}  // namespace
+}  // namespace br
