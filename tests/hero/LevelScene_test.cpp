@@ -48,4 +48,25 @@ TEST_F(Level, LoadsAndRunsWithoutAProblem) {
     EXPECT_EQ(problems, "");
 }
 
+// The level's buttons drive the hero: a walk of horizontalSpeed per 0.02 s step, at 5 units
+// per second of game time, halted by the release.
+TEST_F(Level, RightButtonWalksTheHeroRightUntilReleased) {
+    ASSERT_NEAR(hero->horizontalSpeed / kStep, 5, 0.5);
+    const float x0 = heroObj->Position().x;
+    ButtonOf("rightbtn").Press();
+    Frames(50);  // one second
+    EXPECT_NEAR(heroObj->Position().x - x0, hero->horizontalSpeed / kStep, 1e-3);
+    ButtonOf("rightbtn").Release(true);
+    const float x1 = heroObj->Position().x;
+    Frames(50);
+    EXPECT_NEAR(heroObj->Position().x, x1, 1e-4);
+
+    ButtonOf("leftbtn").Press();
+    Frames(25);
+    EXPECT_NEAR(heroObj->Position().x - x1, -hero->horizontalSpeed / kStep / 2, 1e-3);
+    EXPECT_LT(heroObj->Right().x, 0);
+    ButtonOf("leftbtn").Release(true);
+    EXPECT_EQ(problems, "");
+}
+
 }  // namespace
