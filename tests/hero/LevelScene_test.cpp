@@ -49,6 +49,8 @@ struct Level : ::testing::Test {
         hero = heroObj->Get<HEROSCRIPT>();
         body = heroObj->Get<br::RigidBody>();
         ASSERT_NE(hero, nullptr);
+        // The hero alone: no bots or coins from the spawners.
+        if (br::SceneObject* spawners = scene->Find("Spawners")) spawners->SetShown(false);
         Frames(30);  // settled on the ground
     }
     void TearDown() override { fs::remove_all(dataDir); }
@@ -200,7 +202,8 @@ TEST_F(Level, TwoKillingContactsInOneStepBankOnce) {
 // The level's armour coin fills the bar; then each bot takes a point and pushes him up, the
 // tenth hides the empty bar and the eleventh kills.
 TEST_F(Level, ArmourCoinThenBotsFollowTheArmourTable) {
-    heroObj->SetPosition({21, 0.8f, 0});  // on the armour coin
+    const br::Vec3 coin = scene->Find("CoinARMOR1")->Position();
+    heroObj->SetPosition({coin.x, 0.8f, 0});  // on the armour coin
     Frames(2);
     ASSERT_EQ(hero->currentHealth, 10);
     EXPECT_TRUE(Shown("HealthCanvas"));
