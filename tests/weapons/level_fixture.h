@@ -10,6 +10,7 @@
 #include "level/CameraShaker.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
+#include "platform/physics.h"
 #include "platform/scene.h"
 
 namespace weapontest {
@@ -46,9 +47,9 @@ struct Level : ::testing::Test {
         for (int i = 0; i < n; ++i) engine.RunFrame(dt);
     }
     // Runs frames until the game time has moved on by at least the given seconds.
-    void RunFor(double seconds) {
+    void RunFor(double seconds, float dt = kFrame) {
         const double end = Now() + seconds - 1e-6;
-        while (Now() < end) engine.RunFrame(kFrame);
+        while (Now() < end) engine.RunFrame(dt);
     }
     double Now() { return engine.GetClock().GameTime(); }
 
@@ -69,6 +70,16 @@ struct Level : ::testing::Test {
         for (const auto& o : scene->Roots())
             if (o->Alive() && o->Name() == name) last = o.get();
         return last;
+    }
+    // A copy of a floating template carrying shot script S and its own body.
+    template <class S>
+    S& Fire(const std::string& name) {
+        br::SceneObject& t = scene->CreateTemplate(name);
+        br::RigidBody& rb = t.Add<br::RigidBody>();
+        rb.gravityScale = 0;
+        S& s = t.Add<S>();
+        s.rb = &rb;
+        return *scene->Spawn(t, {0, 0, 0}, br::Quat::Identity())->template Get<S>();
     }
     int Heard(const std::string& clip) {
         int n = 0;
