@@ -98,6 +98,9 @@ PhysicsWorld::Impl::Impl(Scene& s, const PhysicsSettings& config)
     : scene(s), settings(config), world(b2Vec2(config.gravity.x, config.gravity.y)), listener(*this) {
     world.SetContactListener(&listener);
     world.SetContactFilter(&filter);
+    // No body sleeps: a trigger that appears or moves (a blast, a flame, a saw) meets only
+    // awake bodies, and a hero or tank standing still must still be caught by it.
+    world.SetAllowSleeping(false);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -542,15 +545,18 @@ void PhysicsWorld::Step(float dt) {
 
 namespace {
 // Tells every script on the receiver that a contact with other began, as long as the
-// receiver stays shown and alive.
-void Tell(const ObjectRef& receiver, const ObjectRef& other, bool trigger) {
+// receiver stays shown and alive. The other object was live when the contact's delivery
+// began; it is still told of even if a reaction to this same contact has destroyed it since
+// (a shot that ends itself on a hit still hits), as destroyed objects are freed only at
+// the end of the frame.
+void Tell(const ObjectRef& receiver, SceneObject& other, bool trigger) {
     SceneObject* r = receiver.Get();
-    SceneObject* o = other.Get();
-    if (!r || !o || !r->Shown()) return;
+    if (!r || !r->Shown()) return;
     for (size_t i = 0; i < r->Components().size(); ++i) {
         if (!r->Alive() || !r->Shown()) return;
         auto* s = dynamic_cast<Script*>(r->Components()[i].get());
         if (!s || !s->Created()) continue;
+        SceneObject* o = &other;
         if (trigger) Scene::SafeCall(*s, "OnTriggerBegin", [s, o] { s->OnTriggerBegin(*o); });
         else Scene::SafeCall(*s, "OnCollisionBegin", [s, o] { s->OnCollisionBegin(*o); });
     }
@@ -564,14 +570,14 @@ void PhysicsWorld::DeliverContacts() {
     w.scene.RunActivations();
     w.delivering.swap(w.queued);
     for (const ContactEvent& ev : w.delivering) {
-        const SceneObject* a = ev.colliderA.Get();
-        const SceneObject* b = ev.colliderB.Get();
+        SceneObject* a = ev.colliderA.Get();
+        SceneObject* b = ev.colliderB.Get();
         if (!a || !b || !a->Shown() || !b->Shown()) continue;
         // Each side: the collider's object, then its body's object when that is an ancestor.
-        Tell(ev.colliderA, ev.colliderB, ev.trigger);
-        if (ev.bodyA.Raw() != ev.colliderA.Raw()) Tell(ev.bodyA, ev.colliderB, ev.trigger);
-        Tell(ev.colliderB, ev.colliderA, ev.trigger);
-        if (ev.bodyB.Raw() != ev.colliderB.Raw()) Tell(ev.bodyB, ev.colliderA, ev.trigger);
+        Tell(ev.colliderA, *b, ev.trigger);
+        if (ev.bodyA.Raw() != ev.colliderA.Raw()) Tell(ev.bodyA, *b, ev.trigger);
+        Tell(ev.colliderB, *a, ev.trigger);
+        if (ev.bodyB.Raw() != ev.colliderB.Raw()) Tell(ev.bodyB, *a, ev.trigger);
     }
     w.delivering.clear();
 }

@@ -16,6 +16,7 @@ class ContactLog : public Script {
     BR_SCRIPT(ContactLog)
     std::vector<std::string> triggers, collisions;
     bool hideOnContact = false;
+    bool destroyOnContact = false;
     int physicsTicks = 0;
     void OnTriggerBegin(SceneObject& other) override { Seen(triggers, other); }
     void OnCollisionBegin(SceneObject& other) override { Seen(collisions, other); }
@@ -25,6 +26,7 @@ private:
     void Seen(std::vector<std::string>& list, SceneObject& other) {
         list.push_back(other.Name());
         if (hideOnContact) Object().SetShown(false);
+        if (destroyOnContact) Destroy(Object());
     }
 };
 void ContactLog::Describe(TypeBuilder<ContactLog>&) {}
@@ -155,6 +157,45 @@ TEST_F(PhysicsFixture, ObjectHiddenByAnEarlierDeliveryGetsNoMoreContactsThatStep
     EXPECT_EQ(heroLog.triggers.size(), 1u);
     EXPECT_FALSE(hero.Shown());
     EXPECT_EQ(coin1.triggers.size() + coin2.triggers.size(), 1u) << "only the first event's coin hears of the hero";
+}
+
+// A shot that ends itself on a hit still hits: the other side hears of the contact whichever
+// of the two is told first.
+TEST_F(PhysicsFixture, ObjectDestroyedByItsOwnReactionIsStillToldToTheOtherSide) {
+    for (bool shotFirst : {true, false}) {
+        SCOPED_TRACE(shotFirst);
+        Start();
+        SceneObject* shot = nullptr;
+        SceneObject* target = nullptr;
+        auto makeShot = [&] { shot = &Box("shot", {0, 2}, {0.2f, 0.2f}, RigidBody::Dynamic); };
+        auto makeTarget = [&] { target = &Box("target", {0, 0}, {1, 1}, RigidBody::Dynamic); };
+        if (shotFirst) makeShot(), makeTarget();
+        else makeTarget(), makeShot();
+        target->Get<RigidBody>()->gravityScale = 0;
+        shot->Get<RigidBody>()->gravityScale = 0;
+        shot->Get<RigidBody>()->SetVelocity({0, -10});
+        shot->Add<ContactLog>().destroyOnContact = true;
+        auto& targetLog = target->Add<ContactLog>();
+        Frames(20);
+        EXPECT_FALSE(shot->Alive());
+        EXPECT_EQ(targetLog.collisions, std::vector<std::string>{"shot"});
+    }
+}
+
+// Bodies at rest never fall asleep: a trigger that appears over a hero who has stood still
+// for seconds (a blast, a flame) still meets him.
+TEST_F(PhysicsFixture, TriggerThatAppearsMeetsABodyThatHasLongBeenAtRest) {
+    Ground();
+    SceneObject& hero = Box("hero", {0, 0.5f}, {1, 1}, RigidBody::Dynamic, kPlayer);
+    auto& heroLog = hero.Add<ContactLog>();
+    Frames(300);  // six seconds standing still
+    ASSERT_TRUE(heroLog.triggers.empty());
+    for (int body : {kNoBody, static_cast<int>(RigidBody::Kinematic)}) {
+        SceneObject& blast = Box(body == kNoBody ? "blast" : "flame", {0.5f, 0.6f}, {2, 2}, body, kDefault, true);
+        Frames(2);
+        scene->Destroy(blast);
+    }
+    EXPECT_EQ(heroLog.triggers, (std::vector<std::string>{"blast", "flame"}));
 }
 
 TEST_F(PhysicsFixture, TurningOrSwitchingABodyWhileTouchingIsNoNewContact) {
