@@ -334,8 +334,8 @@ void PhysicsWorld::Impl::Suspend(ColliderRec& rec) {
 }
 
 void PhysicsWorld::Impl::ForgetPairs(const ColliderRec& rec) {
-    std::erase_if(touching, [&](const auto& e) { return e.first.Has(&rec); });
-    std::erase_if(grace, [&](const auto& e) { return e.first.Has(&rec); });
+    // Its touching pairs ended with its fixtures; only a grace may be left.
+    if (!grace.empty()) std::erase_if(grace, [&](const auto& e) { return e.first.Has(&rec); });
 }
 
 void PhysicsWorld::Impl::ReleaseFixtures(ColliderRec& rec, bool carryContacts) {
