@@ -1,7 +1,11 @@
-// Placeholder entry point until the runner lands.
-#include <iostream>
+// Bot Rush. The flags are in platform/runner.cpp (botrush --help).
+#include <SDL.h>  // on phones SDL supplies the real entry point and calls this main
 
-int main() {
-    std::cout << "Bot Rush\n";
-    return 0;
+#include <string>
+#include <vector>
+
+#include "platform/runner.h"
+
+int main(int argc, char* argv[]) {
+    return br::RunProgram(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -20,6 +20,7 @@ Engine::Engine(EngineOptions options)
       mixer_(std::make_unique<Mixer>()),
       audio_(std::make_unique<AudioOutput>()) {
     mixer_->Attach(audio_.get());
+    store_->reporter = [this](const std::string& message) { Report(message); };
     if (!store_->LoadProblem().empty()) Report(store_->LoadProblem());
 }
 

@@ -4,6 +4,7 @@
 // another name, the player is told once, and the game starts from defaults.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -13,7 +14,7 @@ namespace br {
 
 class Store {
 public:
-    // dataDir empty: nothing is read or written on disk.
+    // The values live in dataDir/store.json. dataDir empty: nothing is read or written on disk.
     explicit Store(std::string dataDir);
     ~Store();
 
@@ -34,8 +35,17 @@ public:
     // The message about a broken save file, if the last load found one.
     const std::string& LoadProblem() const { return loadProblem_; }
 
+    // Where a failed save is told (default: standard error).
+    std::function<void(const std::string&)> reporter;
+
+    // The file's text for these values, and back. Parse returns "" or what is wrong.
+    static std::string Serialize(const std::map<std::string, Value, std::less<>>& values);
+    static std::string Parse(const std::string& text, std::map<std::string, Value, std::less<>>& values);
+
 private:
     void Load();
+    void SetAside(const std::string& reason);
+    void Tell(const std::string& message) const;
     std::string path_;
     std::map<std::string, Value, std::less<>> values_;
     bool dirty_ = false;

@@ -43,6 +43,10 @@ SdlAudioOutput* InstallAudio(Engine& engine) {
 }  // namespace
 
 int RunDesktop(Engine& engine, const DesktopOptions& options) {
+    if (!engine.HasScene()) {
+        engine.Report("no scene to show");
+        return 1;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         engine.Report(std::string("cannot start the display: ") + SDL_GetError() + " (--headless runs without one)");
         return 1;

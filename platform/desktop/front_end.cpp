@@ -21,7 +21,6 @@ DesktopFrontEnd::DesktopFrontEnd(Engine& engine, Window& window, bool debug)
       text_(window.Renderer(), [&engine](const std::string& m) { engine.Report(m); }),
       painter_(window.Renderer(), images_, text_),
       debug_(debug) {
-    router_.fingerToLogical = [this](float fx, float fy) { return window_.FingerToLogical(fx, fy); };
     router_.onFocusChanged = [](bool focused) {
         if (focused) SDL_StartTextInput();
         else SDL_StopTextInput();
@@ -89,7 +88,7 @@ void DesktopFrontEnd::DrawOverlay(Engine& engine, const View&) {
     const float size = 18;
     const float w = painter_.TextWidth(line, size, false) + 16;
     painter_.FillRect({8, 8, w, size + 12}, {0, 0, 0, 0.6f});
-    painter_.Text({{line, {1, 1, 1, 1}, false}}, {16, 8, w - 16, size + 12}, size, TextAlign::Left);
+    painter_.Text({{line, {1, 1, 1, 1}, false}}, {16, 8, w - 16, size + 12}, size, TextAlign::Left, false);
 }
 
 void DesktopFrontEnd::SceneChanged(Engine&) { router_.Reset(); }

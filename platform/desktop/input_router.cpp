@@ -111,9 +111,8 @@ void InputRouter::Reset() {
 
 bool InputRouter::Handle(const SDL_Event& e, const Scene& scene, const CanvasLayout& layout) {
     auto finger = [&](float fx, float fy) {
-        if (fingerToLogical) return fingerToLogical(fx, fy);
         const Vec2 s = layout.Screen();
-        return Vec2{fx * s.x, fy * s.y};
+        return Vec2{fx * (s.x - 1), fy * (s.y - 1)};
     };
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:

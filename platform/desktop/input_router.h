@@ -34,9 +34,9 @@ public:
     void KeyUp(std::string_view keyName);
 
     // One SDL event: mouse, touch, keys and typed text. Returns true when it was used.
-    // Touch positions arrive as fractions of the window; fingerToLogical maps them.
+    // Mouse positions arrive in logical pixels; touch positions as fractions of the
+    // logical screen (SDL's renderer maps both out of the window and its letterbox).
     bool Handle(const SDL_Event& e, const Scene& scene, const CanvasLayout& layout);
-    std::function<Vec2(float fx, float fy)> fingerToLogical;
 
     // The text input that has the keyboard, if any.
     TextInput* Focused() const { return focused_.Get(); }

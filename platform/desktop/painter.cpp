@@ -101,27 +101,89 @@ float Painter::TextWidth(const std::string& text, float size, bool bold) {
     return t ? static_cast<float>(t->width) / pixelScale_ : 0;
 }
 
-void Painter::Text(const std::vector<TextRun>& runs, const Rect& r, float size, TextAlign align) {
-    if (size <= 0) return;
-    const int px = std::max(1, static_cast<int>(std::lround(size * pixelScale_)));
-    // Cut the runs into lines.
-    std::vector<std::vector<TextRun>> lines(1);
+namespace {
+using Line = std::vector<TextRun>;
+
+// Cuts runs into lines at '\n'.
+std::vector<Line> SplitLines(const std::vector<TextRun>& runs) {
+    std::vector<Line> lines(1);
     for (const TextRun& run : runs) {
         size_t start = 0;
         while (true) {
             const size_t nl = run.text.find('\n', start);
-            const std::string part = run.text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-            if (!part.empty()) lines.back().push_back({part, run.color, run.bold});
+            std::string part = run.text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+            if (!part.empty()) lines.back().push_back({std::move(part), run.color, run.bold});
             if (nl == std::string::npos) break;
             lines.emplace_back();
             start = nl + 1;
         }
     }
+    return lines;
+}
+
+// Words with the spaces after them, each in the style of its run.
+Line SplitWords(const Line& line) {
+    Line words;
+    for (const TextRun& run : line) {
+        size_t start = 0;
+        while (start < run.text.size()) {
+            size_t end = run.text.find(' ', start);
+            end = end == std::string::npos ? run.text.size() : run.text.find_first_not_of(' ', end);
+            if (end == std::string::npos) end = run.text.size();
+            words.push_back({run.text.substr(start, end - start), run.color, run.bold});
+            start = end;
+        }
+    }
+    return words;
+}
+
+void AppendMerged(Line& line, const TextRun& word) {
+    if (!line.empty() && line.back().color == word.color && line.back().bold == word.bold) line.back().text += word.text;
+    else line.push_back(word);
+}
+}  // namespace
+
+void Painter::Text(const std::vector<TextRun>& runs, const Rect& r, float size, TextAlign align, bool wrap) {
+    if (size <= 0) return;
+    const int px = std::max(1, static_cast<int>(std::lround(size * pixelScale_)));
+    auto lineWidth = [&](const Line& line) {
+        float w = 0;
+        for (const TextRun& run : line) w += TextWidth(run.text, size, run.bold);
+        return w;
+    };
+    std::vector<Line> lines;
+    for (Line& line : SplitLines(runs)) {
+        if (!wrap || r.w <= 0 || lineWidth(line) <= r.w) {
+            lines.push_back(std::move(line));
+            continue;
+        }
+        // Too wide: fill lines word by word; a word wider than the box gets a line of its own.
+        Line current;
+        float width = 0;
+        for (const TextRun& word : SplitWords(line)) {
+            const float w = TextWidth(word.text, size, word.bold);
+            if (!current.empty() && width + w > r.w) {
+                lines.push_back(std::move(current));
+                current.clear();
+                width = 0;
+            }
+            AppendMerged(current, word);
+            width += w;
+        }
+        lines.push_back(std::move(current));
+    }
+
     const float lineHeight = static_cast<float>(text_.LineHeight(px, false)) / pixelScale_;
     float y = r.y + (r.h - lineHeight * static_cast<float>(lines.size())) * 0.5f;
-    for (const auto& line : lines) {
-        float width = 0;
-        for (const TextRun& run : line) width += TextWidth(run.text, size, run.bold);
+    for (Line& line : lines) {
+        // Spaces at the end of a wrapped line do not count for its alignment.
+        if (!line.empty()) {
+            while (line.size() > 1 && line.back().text.find_first_not_of(' ') == std::string::npos) line.pop_back();
+            std::string& tail = line.back().text;
+            const size_t keep = tail.find_last_not_of(' ');
+            if (keep != std::string::npos) tail.erase(keep + 1);
+        }
+        const float width = lineWidth(line);
         float x = r.x;
         if (align == TextAlign::Center) x = r.x + (r.w - width) * 0.5f;
         else if (align == TextAlign::Right) x = r.x + r.w - width;

@@ -44,9 +44,10 @@ public:
     bool Picture(const std::string& name, const Rect& r, Color tint, float angle = 0, bool flipX = false,
                  const Rect* src = nullptr);
 
-    // Text in runs, cut into lines at '\n', placed in the rectangle: aligned left, centred
-    // or right, centred vertically. size is the font size in logical pixels.
-    void Text(const std::vector<TextRun>& runs, const Rect& r, float size, TextAlign align);
+    // Text in runs, cut into lines at '\n' and, with wrap, at spaces where a line would
+    // run past the rectangle; aligned left, centred or right, centred vertically. size is
+    // the font size in logical pixels.
+    void Text(const std::vector<TextRun>& runs, const Rect& r, float size, TextAlign align, bool wrap = true);
     // The width of one line in logical pixels.
     float TextWidth(const std::string& text, float size, bool bold);
 

@@ -79,7 +79,7 @@ void DrawTextInput(Painter& p, const WidgetBox& box, const TextInput& in, double
     SDL_Rect clip{static_cast<int>(std::floor(inner.x)), static_cast<int>(std::floor(r.y)),
                   static_cast<int>(std::ceil(inner.w)) + 1, static_cast<int>(std::ceil(r.h))};
     SDL_RenderSetClipRect(p.Renderer(), &clip);
-    if (!shown.empty()) p.Text({{shown, c, false}}, {inner.x - shift, inner.y, width, inner.h}, size, TextAlign::Left);
+    if (!shown.empty()) p.Text({{shown, c, false}}, {inner.x - shift, inner.y, width, inner.h}, size, TextAlign::Left, false);
     if (in.Focused() && std::fmod(realTime, 1.0) < 0.6) {
         const float x = inner.x + (empty ? 0 : width - shift) + 1;
         p.FillRect({x, r.y + r.h * 0.2f, std::max(1.0f, 2.0f * box.pixelsPerUnit), r.h * 0.6f}, in.color);

@@ -50,18 +50,6 @@ float Window::PixelScale() const {
     return s > 0 ? s : 1;
 }
 
-Vec2 Window::WindowToLogical(float x, float y) const {
-    float lx = x, ly = y;
-    SDL_RenderWindowToLogical(renderer_, static_cast<int>(x), static_cast<int>(y), &lx, &ly);
-    return {lx, ly};
-}
-
-Vec2 Window::FingerToLogical(float fx, float fy) const {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
-    return WindowToLogical(fx * static_cast<float>(w), fy * static_cast<float>(h));
-}
-
 void Window::ToggleFullscreen() {
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);

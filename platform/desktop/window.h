@@ -32,10 +32,6 @@ public:
     Vec2 LogicalSize() const { return {kLogicalWidth, kLogicalHeight}; }
     // Output pixels per logical pixel: what images are rasterised for, to stay sharp.
     float PixelScale() const;
-    // A window position (SDL window coordinates) on the logical screen.
-    Vec2 WindowToLogical(float x, float y) const;
-    // A touch position, given as fractions of the window, on the logical screen.
-    Vec2 FingerToLogical(float fx, float fy) const;
 
     void ToggleFullscreen();
 

@@ -1,0 +1,506 @@
+#include "platform/runner.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "platform/app.h"
+#include "platform/registry.h"
+#include "platform/scene.h"
+#include "platform/scene_file.h"
+#include "platform/scene_object.h"
+#include "platform/script.h"
+#include "platform/state_dump.h"
+#include "platform/store.h"
+#include "platform/ui.h"
+
+namespace br {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+// --- flags ------------------------------------------------------------------------------
+
+std::string UsageText() {
+    return "usage: botrush [flags]\n"
+           "  --headless          no window and no sound device; fixed frame time\n"
+           "  --scene N           start in scene N (0 title, 1 level, 2 main menu; default 0)\n"
+           "  --frames F          run F frames, then exit (default: until the game quits)\n"
+           "  --dt S              frame time in seconds for headless runs (default 1/60)\n"
+           "  --seed N            seed of the random generator (default 1)\n"
+           "  --data-dir DIR      where the stored values live (default: the player's data folder)\n"
+           "  --assets DIR        where the assets live (default: beside the program)\n"
+           "  --input FILE        headless input events (a JSON list; see platform/runner.h)\n"
+           "  --dump FILE         write the state dump as JSON to FILE ('-': standard output)\n"
+           "  --screenshot FILE   with --frames: save the last frame as a PNG (window only)\n"
+           "  --debug             frame rate and physics shapes (window only; also F1)\n"
+           "  --fullscreen        start in full screen (window only)\n"
+           "  --width W --height H  window size (default 1280 x 720)\n"
+           "  --help              this text\n";
+}
+
+namespace {
+
+template <class T>
+T ParseNumber(const std::string& flag, const std::string& text, T min, T max) {
+    T v{};
+    const char* end = text.data() + text.size();
+    const auto r = std::from_chars(text.data(), end, v);
+    if (r.ec != std::errc() || r.ptr != end || v < min || v > max) {
+        std::ostringstream range;
+        range << min << " to " << max;
+        throw UsageError(flag + " takes a whole number from " + range.str() + ", not '" + text + "'");
+    }
+    return v;
+}
+
+float ParseSeconds(const std::string& flag, const std::string& text) {
+    float v = 0;
+    const char* end = text.data() + text.size();
+    const auto r = std::from_chars(text.data(), end, v);
+    if (r.ec != std::errc() || r.ptr != end || !(v > 0) || !std::isfinite(v) || v > 1)
+        throw UsageError(flag + " takes seconds, more than 0 and at most 1, not '" + text + "'");
+    return v;
+}
+
+}  // namespace
+
+RunOptions ParseArgs(const std::vector<std::string>& args) {
+    RunOptions o;
+    bool screenshot = false, input = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string flag = args[i];
+        std::string value;
+        bool inlineValue = false;
+        if (flag.rfind("--", 0) == 0) {
+            const size_t eq = flag.find('=');
+            if (eq != std::string::npos) {
+                value = flag.substr(eq + 1);
+                flag = flag.substr(0, eq);
+                inlineValue = true;
+            }
+        }
+        auto take = [&]() -> std::string {
+            if (inlineValue) return value;
+            if (i + 1 >= args.size()) throw UsageError(flag + " needs a value");
+            return args[++i];
+        };
+        auto noValue = [&] {
+            if (inlineValue) throw UsageError(flag + " takes no value");
+        };
+        if (flag == "--help" || flag == "-h") noValue(), o.help = true;
+        else if (flag == "--headless") noValue(), o.headless = true;
+        else if (flag == "--debug") noValue(), o.desktop.debug = true;
+        else if (flag == "--fullscreen") noValue(), o.desktop.fullscreen = true;
+        else if (flag == "--scene") o.scene = ParseNumber<int>(flag, take(), 0, 999);
+        else if (flag == "--frames") o.frames = ParseNumber<long long>(flag, take(), 0, 1'000'000'000'000LL);
+        else if (flag == "--dt") o.dt = ParseSeconds(flag, take());
+        else if (flag == "--seed") o.seed = ParseNumber<uint64_t>(flag, take(), 0, UINT64_MAX);
+        else if (flag == "--width") o.desktop.width = ParseNumber<int>(flag, take(), 1, 16384);
+        else if (flag == "--height") o.desktop.height = ParseNumber<int>(flag, take(), 1, 16384);
+        else if (flag == "--data-dir" || flag == "--assets" || flag == "--input" || flag == "--dump" ||
+                 flag == "--screenshot") {
+            const std::string v = take();
+            if (v.empty()) throw UsageError(flag + " needs a value");
+            if (flag == "--data-dir") o.dataDir = v;
+            else if (flag == "--assets") o.assetsDir = v;
+            else if (flag == "--input") o.inputFile = v, input = true;
+            else if (flag == "--dump") o.dumpFile = v;
+            else o.desktop.screenshot = v, screenshot = true;
+        } else if (flag.rfind("-", 0) == 0) {
+            throw UsageError("unknown flag '" + flag + "'");
+        } else {
+            throw UsageError("unexpected argument '" + flag + "'");
+        }
+    }
+    if (o.headless && screenshot) throw UsageError("--screenshot needs the window; it cannot go with --headless");
+    if (!o.headless && input) throw UsageError("--input plays events into a headless run; add --headless");
+    o.desktop.frames = o.frames < 0 ? -1 : static_cast<int>(std::min<long long>(o.frames, INT32_MAX));
+    return o;
+}
+
+// --- input files --------------------------------------------------------------------------
+
+namespace {
+
+std::string Shape(const json& v) {
+    switch (v.type()) {
+        case json::value_t::null: return "null";
+        case json::value_t::boolean: return v.get<bool>() ? "true" : "false";
+        case json::value_t::string: return "a string";
+        case json::value_t::array: return "a list";
+        case json::value_t::object: return "an object";
+        default: return "the number " + v.dump();
+    }
+}
+
+// "Class.member" with a registered class.
+void SplitMember(InputEvent& e, const std::string& text, const char* what, const std::string& where) {
+    const size_t dot = text.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == text.size())
+        throw UsageError(where + ": expected \"Class." + what + "\", got \"" + text + "\"");
+    e.cls = text.substr(0, dot);
+    e.member = text.substr(dot + 1);
+    if (!Registry::Get().Find(e.cls)) throw UsageError(where + ": unknown class '" + e.cls + "'");
+}
+
+int StoredInt(const json& v, const std::string& where) {
+    if (v.is_number_integer()) {
+        if (v.is_number_unsigned() ? v.get<uint64_t>() <= INT32_MAX
+                                   : v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX)
+            return v.get<int>();
+    }
+    throw UsageError(where + ": a stored value is a whole number from -2147483648 to 2147483647 or a string, not " +
+                     Shape(v));
+}
+
+}  // namespace
+
+std::vector<InputEvent> ParseInput(const std::string& text, const std::string& fileName) {
+    json doc;
+    try {
+        doc = json::parse(text);
+    } catch (const json::parse_error& e) {
+        std::string what = e.what();
+        const size_t close = what.find("] ");
+        if (close != std::string::npos) what = what.substr(close + 2);
+        throw UsageError(fileName + ": bad JSON: " + what);
+    }
+    if (!doc.is_array()) throw UsageError(fileName + ": expected a list of events, got " + Shape(doc));
+
+    static const char* const actions[] = {"call", "click", "down", "up", "type", "set", "move", "store", "snapshot"};
+    std::vector<InputEvent> events;
+    for (size_t i = 0; i < doc.size(); ++i) {
+        const json& j = doc[i];
+        std::string where = fileName + ": event " + std::to_string(i);
+        if (!j.is_object()) throw UsageError(where + ": expected an object, got " + Shape(j));
+        if (!j.contains("frame") || !j["frame"].is_number_integer() || j["frame"].get<int64_t>() < 0)
+            throw UsageError(where + ": needs a \"frame\", a whole number from 0");
+        InputEvent e;
+        e.frame = j["frame"].get<int64_t>();
+        where += " (frame " + std::to_string(e.frame) + ")";
+        e.where = where;
+
+        int found = 0;
+        std::string action;
+        for (const char* a : actions)
+            if (j.contains(a)) ++found, action = a;
+        if (found != 1)
+            throw UsageError(where + (found ? ": has more than one action" : ": has no action") +
+                             " (one of call, click, down, up, type, set, move, store, snapshot)");
+        std::vector<std::string> allowed{"frame", action};
+        if (action == "call") allowed.push_back("arg");
+        if (action == "type") allowed.push_back("text");
+        if (action == "set") allowed.push_back("value");
+        if (action == "move") allowed.push_back("to");
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (std::find(allowed.begin(), allowed.end(), it.key()) == allowed.end())
+                throw UsageError(where + ": unknown key '" + it.key() + "' for a \"" + action + "\" event");
+
+        const json& a = j[action];
+        if (action != "store" && !a.is_string())
+            throw UsageError(where + ": \"" + action + "\" takes a string, got " + Shape(a));
+        if (action != "store") e.target = a.get<std::string>();
+
+        if (action == "call") {
+            e.kind = InputEvent::Kind::Call;
+            SplitMember(e, e.target, "Handler", where);
+            const MethodInfo* m = Registry::Get().Find(e.cls)->FindMethod(e.member);
+            if (!m || !m->bindable) throw UsageError(where + ": " + e.cls + " has no handler '" + e.member + "'");
+            e.hasArg = j.contains("arg");
+            if (m->arg == MethodInfo::Arg::Bool && !e.hasArg)
+                throw UsageError(where + ": " + e.target + " takes the switch's state: add \"arg\": true or false");
+            if (m->arg != MethodInfo::Arg::Bool && e.hasArg)
+                throw UsageError(where + ": " + e.target + " takes no \"arg\"");
+            if (e.hasArg) {
+                if (!j["arg"].is_boolean()) throw UsageError(where + ": \"arg\" is true or false");
+                e.arg = j["arg"].get<bool>();
+            }
+        } else if (action == "click" || action == "down" || action == "up") {
+            e.kind = action == "click" ? InputEvent::Kind::Click
+                     : action == "down" ? InputEvent::Kind::Down
+                                        : InputEvent::Kind::Up;
+        } else if (action == "type") {
+            e.kind = InputEvent::Kind::Type;
+            if (!j.contains("text") || !j["text"].is_string()) throw UsageError(where + ": needs a \"text\" string");
+            e.text = j["text"].get<std::string>();
+        } else if (action == "set") {
+            e.kind = InputEvent::Kind::Set;
+            SplitMember(e, e.target, "field", where);
+            if (!Registry::Get().Find(e.cls)->FindField(e.member))
+                throw UsageError(where + ": " + e.cls + " has no public field '" + e.member + "'");
+            if (!j.contains("value")) throw UsageError(where + ": needs a \"value\"");
+            e.value = j["value"];
+        } else if (action == "move") {
+            e.kind = InputEvent::Kind::Move;
+            const json& to = j.contains("to") ? j["to"] : json();
+            const bool ok = to.is_array() && (to.size() == 2 || to.size() == 3) &&
+                            std::all_of(to.begin(), to.end(), [](const json& n) {
+                                return n.is_number() && std::isfinite(n.get<double>());
+                            });
+            if (!ok) throw UsageError(where + ": needs \"to\": [x, y] or [x, y, z]");
+            e.to = {to[0].get<float>(), to[1].get<float>(), to.size() == 3 ? to[2].get<float>() : 0.0f};
+            e.hasZ = to.size() == 3;
+        } else if (action == "store") {
+            e.kind = InputEvent::Kind::Store;
+            if (!a.is_object()) throw UsageError(where + ": \"store\" takes an object of keys and values");
+            for (auto it = a.begin(); it != a.end(); ++it)
+                if (!it.value().is_string()) StoredInt(it.value(), where + ": key '" + it.key() + "'");
+            e.value = a;
+        } else {
+            e.kind = InputEvent::Kind::Snapshot;
+        }
+        events.push_back(std::move(e));
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const InputEvent& x, const InputEvent& y) { return x.frame < y.frame; });
+    return events;
+}
+
+// --- playing input --------------------------------------------------------------------------
+
+InputPlayer::InputPlayer(std::vector<InputEvent> events) : events_(std::move(events)) {}
+
+void InputPlayer::Input(Engine& engine) {
+    const long long frame = engine.FrameNumber() - 1;
+    while (next_ < events_.size() && events_[next_].frame <= frame) Run(engine, events_[next_++]);
+}
+
+namespace {
+
+SceneObject& FindNamed(Engine& engine, const InputEvent& e) {
+    Scene& scene = engine.CurrentScene();
+    SceneObject* o = FindObjectByPath(scene, e.target);
+    if (!o || o->IsTemplate())
+        throw UsageError(e.where + ": scene " + std::to_string(scene.Number()) + " has no object named '" + e.target +
+                         "'");
+    return *o;
+}
+
+void ForEachInstance(const Scene& scene, const std::string& cls, bool withTemplates,
+                     const std::function<void(SceneObject&, Component&)>& f) {
+    std::vector<std::pair<ObjectRef, Component*>> found;
+    auto visit = [&](SceneObject& o) {
+        for (const auto& c : o.Components())
+            if (c->Type().name == cls) found.emplace_back(ObjectRef(&o), c.get());
+    };
+    scene.ForEachObject(visit);
+    if (withTemplates) {
+        std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
+            visit(o);
+            for (const auto& c : o.Children()) walk(*c);
+        };
+        for (const auto& t : scene.Templates()) walk(*t);
+    }
+    // Collected first: a handler may spawn, hide or destroy objects.
+    for (auto& [obj, comp] : found)
+        if (SceneObject* o = obj.Get()) f(*o, *comp);
+}
+
+}  // namespace
+
+void InputPlayer::Run(Engine& engine, const InputEvent& e) {
+    using K = InputEvent::Kind;
+    Scene& scene = engine.CurrentScene();
+    switch (e.kind) {
+        case K::Call: {
+            const MethodInfo* m = Registry::Get().Find(e.cls)->FindMethod(e.member);
+            ForEachInstance(scene, e.cls, false, [&](SceneObject& o, Component& c) {
+                if (!o.Shown()) return;
+                auto call = [&] {
+                    if (m->arg == MethodInfo::Arg::Bool) m->callBool(&c, e.arg);
+                    else m->call(&c);
+                };
+                if (auto* s = dynamic_cast<Script*>(&c)) Scene::SafeCall(*s, m->name.c_str(), call);
+                else call();
+            });
+            break;
+        }
+        case K::Click:
+        case K::Down:
+        case K::Up: {
+            SceneObject& o = FindNamed(engine, e);
+            if (Button* b = o.Get<Button>()) {
+                if (e.kind != K::Up) b->Press();
+                if (e.kind != K::Down) b->Release(true);
+            } else if (Toggle* t = o.Get<Toggle>()) {
+                // A switch flips when a press that began on it ends over it.
+                auto pressed = std::find(pressedSwitches_.begin(), pressedSwitches_.end(), ObjectRef(&o));
+                if (e.kind == K::Down || e.kind == K::Click) {
+                    if (o.Shown() && pressed == pressedSwitches_.end()) pressedSwitches_.emplace_back(&o);
+                }
+                if (e.kind == K::Up || e.kind == K::Click) {
+                    pressed = std::find(pressedSwitches_.begin(), pressedSwitches_.end(), ObjectRef(&o));
+                    if (pressed != pressedSwitches_.end()) {
+                        pressedSwitches_.erase(pressed);
+                        if (o.Shown()) t->Flip();
+                    }
+                }
+            } else {
+                throw UsageError(e.where + ": '" + e.target + "' has no button or switch");
+            }
+            break;
+        }
+        case K::Type: {
+            SceneObject& o = FindNamed(engine, e);
+            TextInput* t = o.Get<TextInput>();
+            if (!t) throw UsageError(e.where + ": '" + e.target + "' has no text input field");
+            if (o.Shown()) t->Type(e.text);
+            break;
+        }
+        case K::Set: {
+            const FieldInfo* f = Registry::Get().Find(e.cls)->FindField(e.member);
+            FieldValueContext ctx{&scene.PhysicsConfig(), engine.Options().assetsDir,
+                                  [&](const std::string& name, std::string& problem) -> SceneObject* {
+                                      SceneObject* o = FindObjectByPath(scene, name);
+                                      if (!o) problem = "nothing is named '" + name + "'";
+                                      return o;
+                                  }};
+            ForEachInstance(scene, e.cls, true, [&](SceneObject&, Component& c) {
+                std::string where;
+                const std::string problem = SetFieldFromJson(c, *f, e.value, ctx, &where);
+                if (!problem.empty()) throw UsageError(e.where + ": /value" + where + ": " + problem);
+            });
+            break;
+        }
+        case K::Move: {
+            SceneObject& o = FindNamed(engine, e);
+            Vec3 to = e.to;
+            if (!e.hasZ) to.z = o.Position().z;
+            o.SetPosition(to);
+            break;
+        }
+        case K::Store:
+            for (auto it = e.value.begin(); it != e.value.end(); ++it) {
+                if (it.value().is_string()) engine.Stored().SetString(it.key(), it.value().get<std::string>());
+                else engine.Stored().SetInt(it.key(), it.value().get<int>());
+            }
+            break;
+        case K::Snapshot: snapshots_.push_back(DumpState(engine, e.target, engine.FrameNumber() - 1)); break;
+    }
+}
+
+// --- the program ------------------------------------------------------------------------------
+
+namespace {
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw UsageError(path + ": cannot be read");
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) throw UsageError(path + ": cannot be read");
+    return ss.str();
+}
+
+std::string DefaultAssetsDir() {
+    if (char* base = SDL_GetBasePath()) {
+        std::string dir = std::string(base) + "assets";
+        SDL_free(base);
+        return dir;
+    }
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) return (exe.parent_path() / "assets").string();
+    return "assets";
+}
+
+std::string DefaultDataDir() {
+    if (char* pref = SDL_GetPrefPath("BotRush", "BotRush")) {
+        std::string dir = pref;
+        SDL_free(pref);
+        return dir;
+    }
+    return "";
+}
+
+}  // namespace
+
+int RunProgram(const std::vector<std::string>& args) {
+    auto fail = [](const std::string& message) {
+        std::cerr << "botrush: " << message << "\n";
+        return 2;
+    };
+    RunOptions opts;
+    std::vector<InputEvent> events;
+    std::ofstream dumpOut;
+    try {
+        opts = ParseArgs(args);
+        if (opts.help) {
+            std::cout << UsageText();
+            return 0;
+        }
+        if (!opts.inputFile.empty()) events = ParseInput(ReadWholeFile(opts.inputFile), opts.inputFile);
+        if (opts.assetsDir.empty()) opts.assetsDir = DefaultAssetsDir();
+        std::error_code ec;
+        if (!fs::is_directory(fs::path(opts.assetsDir) / "scenes", ec))
+            throw UsageError("no scenes in '" + opts.assetsDir + "' (give the assets folder with --assets DIR)");
+        if (opts.dataDir.empty()) {
+            opts.dataDir = DefaultDataDir();
+            if (opts.dataDir.empty())
+                std::cerr << "botrush: the player's data folder is not available (" << SDL_GetError()
+                          << "); progress is not kept this time\n";
+        } else {
+            fs::create_directories(opts.dataDir, ec);
+            if (!fs::is_directory(opts.dataDir))
+                throw UsageError("--data-dir '" + opts.dataDir + "' cannot be made: " + ec.message());
+        }
+        if (!opts.dumpFile.empty() && opts.dumpFile != "-") {
+            dumpOut.open(opts.dumpFile, std::ios::binary | std::ios::trunc);
+            if (!dumpOut) throw UsageError("--dump '" + opts.dumpFile + "' cannot be written");
+        }
+    } catch (const UsageError& e) {
+        return fail(std::string(e.what()) + "\n(botrush --help lists the flags)");
+    }
+
+    EngineOptions eo;
+    eo.assetsDir = opts.assetsDir;
+    eo.dataDir = opts.dataDir;
+    eo.seed = opts.seed;
+    eo.headless = opts.headless;
+    Engine engine(eo);
+    InstallSceneFiles(engine, opts.assetsDir);
+    InputPlayer player(std::move(events));
+
+    int code = 0;
+    try {
+        engine.LoadSceneNow(opts.scene);
+        if (opts.headless) {
+            engine.SetHooks(&player);
+            for (long long i = 0; opts.frames < 0 || i < opts.frames; ++i) {
+                engine.RunFrame(opts.dt);
+                if (engine.App().QuitRequested()) break;
+            }
+            engine.SetHooks(nullptr);
+            if (player.EventsLeft() > 0)
+                std::cerr << "botrush: " << player.EventsLeft()
+                          << " input event(s) come after the last frame and did not run\n";
+        } else {
+            code = RunDesktop(engine, opts.desktop);
+        }
+    } catch (const SceneFileError& e) {
+        return fail(e.what());
+    } catch (const UsageError& e) {
+        return fail(e.what());
+    }
+
+    if (!opts.dumpFile.empty()) {
+        const std::string text = DumpText(player.Snapshots(), DumpState(engine, "final", engine.FrameNumber()));
+        std::ostream& out = opts.dumpFile == "-" ? std::cout : dumpOut;
+        out << text;
+        out.flush();
+        if (!out) {
+            std::cerr << "botrush: the dump could not be written to '" << opts.dumpFile << "'\n";
+            return 1;
+        }
+    }
+    return code;
+}
+
+}  // namespace br

@@ -1,0 +1,93 @@
+// The program's front door: command-line flags, the headless runner and its input files.
+//
+// An input file is a JSON list of events, each with a "frame" and one action. Frames are
+// counted from 0: the events of frame f run at the start of the (f+1)-th frame, in its input
+// step, in file order, after f frames have run. The actions:
+//   {"call": "Class.Handler"}            the handler on every shown instance ("arg": a switch's state)
+//   {"click"|"down"|"up": "Object"}      a pointer on the object's button or switch
+//   {"type": "Object", "text": "..."}    typing into the object's text input field
+//   {"set": "Class.field", "value": V}   a public field of every instance, as scene data sets it
+//   {"move": "Object", "to": [x, y]}     the object's world position (z kept unless given)
+//   {"store": {"key": value, ...}}       stored values, integers or strings
+//   {"snapshot": "label"}                records the state for the dump
+// Objects are named as in scene files: a name, or a path such as "Panel/Button".
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/desktop/desktop.h"
+#include "platform/engine.h"
+#include "platform/math.h"
+#include "platform/ref.h"
+
+namespace br {
+
+// A bad command line or input file: the program says so and exits with code 2.
+class UsageError : public std::runtime_error {
+public:
+    explicit UsageError(const std::string& what) : std::runtime_error(what) {}
+};
+
+struct RunOptions {
+    bool help = false;
+    bool headless = false;
+    int scene = 0;
+    long long frames = -1;  // -1: until the game quits
+    float dt = 1.0f / 60.0f;
+    uint64_t seed = 1;
+    std::string dataDir;  // empty: the player's data folder
+    std::string assetsDir;  // empty: the assets folder beside the program
+    std::string inputFile;
+    std::string dumpFile;  // "-": standard output
+    DesktopOptions desktop;
+};
+
+// Throws UsageError.
+RunOptions ParseArgs(const std::vector<std::string>& args);
+std::string UsageText();
+
+struct InputEvent {
+    enum class Kind { Call, Click, Down, Up, Type, Set, Move, Store, Snapshot };
+    Kind kind;
+    long long frame = 0;
+    std::string where;   // "file: event 3 (frame 10)", for messages
+    std::string target;  // object name, "Class.Handler" or "Class.field", or the snapshot label
+    std::string cls, member;
+    bool hasArg = false, arg = false;
+    std::string text;
+    nlohmann::json value;  // set: the value; store: the object of values
+    Vec3 to{};
+    bool hasZ = false;
+};
+
+// Reads and checks an input file's text; throws UsageError naming the event and the problem.
+std::vector<InputEvent> ParseInput(const std::string& text, const std::string& fileName);
+
+// Plays input events into the engine's frames and keeps the snapshots they ask for.
+class InputPlayer : public FrameHooks {
+public:
+    explicit InputPlayer(std::vector<InputEvent> events);
+    void Input(Engine& engine) override;  // throws UsageError when an event names nothing
+    const std::vector<nlohmann::ordered_json>& Snapshots() const { return snapshots_; }
+    size_t EventsLeft() const { return events_.size() - next_; }
+
+    void Run(Engine& engine, const InputEvent& e);
+
+private:
+    std::vector<InputEvent> events_;
+    size_t next_ = 0;
+    std::vector<nlohmann::ordered_json> snapshots_;
+    std::vector<ObjectRef> pressedSwitches_;
+};
+
+// The whole program: flags, scene loading, the headless or desktop run, the dump.
+// Returns the exit code (0 normal, 2 bad flags, input file or scene file).
+int RunProgram(const std::vector<std::string>& args);
+
+}  // namespace br

@@ -1,0 +1,187 @@
+#include "platform/state_dump.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <map>
+
+#include "platform/audio.h"
+#include "platform/engine.h"
+#include "platform/registry.h"
+#include "platform/scene.h"
+#include "platform/scene_object.h"
+#include "platform/script.h"
+#include "platform/store.h"
+
+namespace br {
+
+namespace {
+
+using ojson = nlohmann::ordered_json;
+
+ojson Vec(Vec2 v) { return ojson::array({TidyFloat(v.x), TidyFloat(v.y)}); }
+ojson Vec(Vec3 v) { return ojson::array({TidyFloat(v.x), TidyFloat(v.y), TidyFloat(v.z)}); }
+
+ojson LayerName(int layer, const PhysicsSettings& physics) {
+    if (layer >= 0 && layer < static_cast<int>(physics.layers.size())) return physics.layers[layer];
+    return layer;
+}
+
+ojson NameOf(const SceneObject* o) { return o ? ojson(o->Name()) : ojson(nullptr); }
+
+ojson NameOf(const RefBase& r) {
+    const Component* c = r.GetComponent();
+    return c ? ojson(c->Object().Name()) : ojson(nullptr);
+}
+
+// Components of one object by type name; a second one of a type gets "Type#2".
+ojson ComponentsOf(const SceneObject& o, bool scripts, const PhysicsSettings& physics) {
+    ojson out = ojson::object();
+    std::map<std::string, int> seen;
+    for (const auto& c : o.Components()) {
+        const TypeInfo& t = c->Type();
+        if (t.isScript != scripts) continue;
+        const int n = ++seen[t.name];
+        ojson fields = ojson::object();
+        for (const FieldInfo& f : t.fields) fields[f.name] = DumpField(*c, f, physics);
+        out[n == 1 ? t.name : t.name + "#" + std::to_string(n)] = std::move(fields);
+    }
+    return out;
+}
+
+}  // namespace
+
+double TidyFloat(float value) {
+    if (value == 0 || !std::isfinite(value)) return value == 0 ? 0.0 : static_cast<double>(value);
+    char buf[32];
+    const auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;  // shortest form that reads back
+    double d = 0;
+    std::from_chars(buf, end, d);
+    return d;
+}
+
+ojson DumpField(const Component& c, const FieldInfo& f, const PhysicsSettings& physics) {
+    const void* p = f.Addr(&c);
+    switch (f.kind) {
+        case FieldKind::Bool: return *static_cast<const bool*>(p);
+        case FieldKind::Int: return *static_cast<const int*>(p);
+        case FieldKind::Float: return TidyFloat(*static_cast<const float*>(p));
+        case FieldKind::String: return *static_cast<const std::string*>(p);
+        case FieldKind::Vec2: return Vec(*static_cast<const Vec2*>(p));
+        case FieldKind::Vec3: return Vec(*static_cast<const Vec3*>(p));
+        case FieldKind::Color: {
+            const Color& k = *static_cast<const Color*>(p);
+            return ojson::array({TidyFloat(k.r), TidyFloat(k.g), TidyFloat(k.b), TidyFloat(k.a)});
+        }
+        case FieldKind::Layer: return LayerName(*static_cast<const int*>(p), physics);
+        case FieldKind::Mask: {
+            ojson out = ojson::array();
+            const LayerMask m = *static_cast<const LayerMask*>(p);
+            for (int i = 0; i < 32; ++i)
+                if (m.Has(i)) out.push_back(LayerName(i, physics));
+            return out;
+        }
+        case FieldKind::Enum: {
+            const int v = *static_cast<const int*>(p);
+            if (v >= 0 && v < static_cast<int>(f.enumNames.size())) return f.enumNames[v];
+            return v;
+        }
+        case FieldKind::Image: return static_cast<const ImageAsset*>(p)->name;
+        case FieldKind::Clip: return static_cast<const AudioClip*>(p)->name;
+        case FieldKind::Vec2List: {
+            ojson out = ojson::array();
+            for (const Vec2& v : *static_cast<const std::vector<Vec2>*>(p)) out.push_back(Vec(v));
+            return out;
+        }
+        case FieldKind::StringList: return *static_cast<const std::vector<std::string>*>(p);
+        case FieldKind::Object: return NameOf(static_cast<const ObjectRef*>(p)->Get());
+        case FieldKind::ObjectList: {
+            ojson out = ojson::array();
+            for (const ObjectRef& r : *static_cast<const std::vector<ObjectRef>*>(p)) out.push_back(NameOf(r.Get()));
+            return out;
+        }
+        case FieldKind::ComponentRef: return NameOf(*static_cast<const RefBase*>(p));
+        case FieldKind::ComponentList: {
+            ojson out = ojson::array();
+            void* list = const_cast<void*>(p);
+            for (size_t i = 0, n = f.listSize(list); i < n; ++i) out.push_back(NameOf(*f.refAt(list, i)));
+            return out;
+        }
+        case FieldKind::Bindings: {
+            ojson out = ojson::array();
+            for (const Binding& b : *static_cast<const Bindings*>(p))
+                out.push_back({{"target", NameOf(b.target.Get())}, {"call", b.type + "." + b.method}});
+            return out;
+        }
+        case FieldKind::Custom: {
+            nlohmann::json j;
+            f.customDump(p, j);
+            return ojson::parse(j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        }
+    }
+    return nullptr;
+}
+
+ojson DumpState(Engine& engine, const std::string& label, long long frame) {
+    ojson s = ojson::object();
+    s["label"] = label;
+    s["frame"] = frame;
+    s["gameTime"] = engine.GetClock().GameTime();
+    s["timeScale"] = TidyFloat(engine.GetClock().TimeScale());
+    s["scene"] = engine.HasScene() ? ojson(engine.CurrentScene().Number()) : ojson(nullptr);
+
+    std::vector<const StaticInfo*> statics;
+    for (const TypeInfo* t : Registry::Get().All())
+        for (const StaticInfo& st : t->statics) statics.push_back(&st);
+    std::sort(statics.begin(), statics.end(), [](const StaticInfo* a, const StaticInfo* b) { return a->name < b->name; });
+    ojson st = ojson::object();
+    for (const StaticInfo* i : statics) st[i->name] = *i->value;
+    s["statics"] = std::move(st);
+
+    ojson store = ojson::object();
+    for (const auto& [key, value] : engine.Stored().All()) {
+        if (const int* i = std::get_if<int>(&value)) store[key] = *i;
+        else store[key] = std::get<std::string>(value);
+    }
+    s["store"] = std::move(store);
+
+    ojson objects = ojson::array();
+    if (engine.HasScene()) {
+        const Scene& scene = engine.CurrentScene();
+        const PhysicsSettings& physics = scene.PhysicsConfig();
+        scene.ForEachObject([&](SceneObject& o) {
+            ojson j = ojson::object();
+            j["name"] = o.Name();
+            j["tag"] = o.Tag();
+            j["layer"] = LayerName(o.Layer(), physics);
+            j["shown"] = o.Shown();
+            j["position"] = Vec(o.Position());
+            j["rotation"] = Vec(o.EulerAngles());
+            j["scripts"] = ComponentsOf(o, true, physics);
+            j["components"] = ComponentsOf(o, false, physics);
+            objects.push_back(std::move(j));
+        });
+    }
+    s["objects"] = std::move(objects);
+
+    ojson audio = ojson::array();
+    for (const PlayRecord& r : engine.Audio().Played())
+        audio.push_back({{"frame", r.frame - 1},  // the engine counts the frame being run from 1
+                         {"clip", r.clip},
+                         {"pitch", TidyFloat(r.pitch)},
+                         {"group", r.group},
+                         {"source", r.source}});
+    s["audio"] = std::move(audio);
+    return s;
+}
+
+std::string DumpText(const std::vector<ojson>& snapshots, const ojson& final) {
+    ojson doc = ojson::object();
+    doc["snapshots"] = snapshots;
+    doc["final"] = final;
+    // Text from the game (names, typed nicknames, stored strings) is not always valid UTF-8;
+    // the dump shows such bytes as U+FFFD rather than failing.
+    return doc.dump(1, ' ', false, ojson::error_handler_t::replace) + "\n";
+}
+
+}  // namespace br

@@ -1,0 +1,38 @@
+// The state dump: what a headless run leaves behind for tests and replays. A STATE is
+//   {"label", "frame", "gameTime", "timeScale", "scene",
+//    "statics": {"Class.field": n}, "store": {key: value},
+//    "objects": [{"name", "tag", "layer", "shown", "position", "rotation",
+//                 "scripts": {"Class": {field: value}}, "components": {"Type": {field: value}}}],
+//    "audio": [{"frame", "clip", "pitch", "group", "source"}]}
+// and a dump is {"snapshots": [STATE...], "final": STATE}.
+//
+// The same run gives the same bytes: keys keep a fixed order, statics and stored keys are
+// sorted, objects come in tree order, and floats are written in their shortest exact form.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace br {
+
+class Engine;
+class Component;
+struct FieldInfo;
+struct PhysicsSettings;
+
+// `frame` is the index of the frame the state belongs to: the number of frames run before it.
+nlohmann::ordered_json DumpState(Engine& engine, const std::string& label, long long frame);
+
+// One public field as the dump writes it: references as the referenced object's name (or
+// null), layers and enums by name, colours as [r, g, b, a].
+nlohmann::ordered_json DumpField(const Component& component, const FieldInfo& field, const PhysicsSettings& physics);
+
+// The whole dump as text, ending in a newline.
+std::string DumpText(const std::vector<nlohmann::ordered_json>& snapshots, const nlohmann::ordered_json& final);
+
+// A float in its shortest form that reads back as the same float (-0 becomes 0).
+double TidyFloat(float value);
+
+}  // namespace br

@@ -1,0 +1,166 @@
+#include "platform/store.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/engine.h"
+
+namespace br {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct StoreFixture : ::testing::Test {
+    fs::path dir;
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "botrush-store-XXXXXX").string();
+        dir = mkdtemp(pattern.data());
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    fs::path File() const { return dir / "store.json"; }
+    void Write(const fs::path& p, const std::string& text) const { std::ofstream(p, std::ios::binary) << text; }
+    std::string Read(const fs::path& p) const {
+        std::ifstream in(p, std::ios::binary);
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+};
+
+TEST_F(StoreFixture, ValuesSurviveASaveAndARestart) {
+    {
+        Store s(dir.string());
+        EXPECT_EQ(s.GetInt("MusicEnabled", 1), 1);  // a fresh installation reads defaults
+        EXPECT_EQ(s.GetString("NICKNAME"), "");
+        EXPECT_TRUE(s.LoadProblem().empty());
+        s.SetInt("Total Score", 1200);
+        s.SetString("NICKNAME", "Ann");
+        ASSERT_TRUE(s.Save());
+    }
+    Store again(dir.string());
+    EXPECT_TRUE(again.LoadProblem().empty());
+    EXPECT_EQ(again.GetInt("Total Score"), 1200);
+    EXPECT_EQ(again.GetString("NICKNAME"), "Ann");
+    EXPECT_EQ(again.GetString("Total Score", "x"), "x");  // an integer is not a string
+    // Reads come from memory, not from the file.
+    fs::remove(File());
+    EXPECT_EQ(again.GetInt("Total Score"), 1200);
+}
+
+TEST_F(StoreFixture, ANormalExitSavesWhatChanged) {
+    {
+        EngineOptions o;
+        o.dataDir = dir.string();
+        Engine engine(o);
+        engine.Stored().SetInt("isShipGunSold", 3);
+    }
+    EXPECT_EQ(Store(dir.string()).GetInt("isShipGunSold"), 3);
+}
+
+TEST_F(StoreFixture, ADamagedFileIsKeptAsideAndTheGameStartsFresh) {
+    const struct {
+        const char* what;
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"bad JSON", "{\"version\": 1, \"values\": {\"Total Score\": 12", "bad JSON"},
+        {"empty file", "", "bad JSON"},
+        {"not an object", "[1, 2]", "not an object"},
+        {"another version", R"({"version": 9, "values": {}})", "not a version 1 file"},
+        {"a fraction", R"({"version": 1, "values": {"Total Score": 1.5}})", "\"Total Score\" holds"},
+        {"a list", R"({"version": 1, "values": {"BUTTONS": [1]}})", "\"BUTTONS\" holds"},
+        {"too big", R"({"version": 1, "values": {"BUTTONS": 4294967296}})", "out of range"},
+        {"bad bytes", R"({"version": 1, "values": {"k": {"bytes": "zz"}}})", "\"k\" holds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        Write(dir / "store.json.corrupt-1", "older");  // an earlier damaged file stays as it is
+        Write(File(), c.text);
+        Store s(dir.string());
+        EXPECT_TRUE(s.All().empty());
+        EXPECT_NE(s.LoadProblem().find(c.reason), std::string::npos) << s.LoadProblem();
+        EXPECT_NE(s.LoadProblem().find("store.json.corrupt-2"), std::string::npos) << s.LoadProblem();
+        EXPECT_EQ(Read(dir / "store.json.corrupt-1"), "older");
+        EXPECT_EQ(Read(dir / "store.json.corrupt-2"), c.text);
+        EXPECT_FALSE(fs::exists(File()));
+        s.SetInt("Total Score", 5);
+        ASSERT_TRUE(s.Save());
+        EXPECT_EQ(Store(dir.string()).GetInt("Total Score"), 5);
+    }
+}
+
+TEST_F(StoreFixture, ACutShortSaveLeavesTheLastGoodFile) {
+    {
+        Store s(dir.string());
+        s.SetInt("Total Score", 40);
+        ASSERT_TRUE(s.Save());
+        EXPECT_FALSE(fs::exists(dir / "store.json.tmp"));
+    }
+    // A crash while writing the next save leaves half a temporary file behind.
+    Write(dir / "store.json.tmp", "{\"version\": 1, \"values\": {\"Total Sc");
+    Store s(dir.string());
+    EXPECT_TRUE(s.LoadProblem().empty());
+    EXPECT_EQ(s.GetInt("Total Score"), 40);
+    EXPECT_FALSE(fs::exists(dir / "store.json.tmp"));
+    s.SetInt("Total Score", 41);
+    ASSERT_TRUE(s.Save());
+    EXPECT_EQ(Store(dir.string()).GetInt("Total Score"), 41);
+}
+
+TEST_F(StoreFixture, AnyKeyAndAnyBytesComeBackExactly) {
+    using namespace std::string_literals;
+    const std::vector<std::pair<std::string, std::string>> strings{
+        {"", "empty key"},
+        {"a/b ~ \"quoted\" \\ {}", "slashes and quotes"},
+        {"\xff\xfe key", "\xff\xfe"},                // not UTF-8 at all
+        {"nul\0inside"s, "nul\0byte\0"s},             // NUL bytes
+        {"surrogate", "\xed\xa0\x80"},               // encoded surrogate: not text
+        {"overlong", "\xc0\xaf"},
+        {"cut", "ab\xe2\x82"},                        // a character cut short
+        {"emoji \xf0\x9f\x98\x80", "\xf0\x9f\x98\x80 \xe2\x82\xac"},
+        {"NICKNAME", "Ann\nLine\ttab"},
+    };
+    {
+        Store s(dir.string());
+        for (const auto& [k, v] : strings) s.SetString(k, v);
+        s.SetInt("min", INT_MIN);
+        s.SetInt("max", INT_MAX);
+        s.SetInt("\x80", -7);
+        ASSERT_TRUE(s.Save());
+    }
+    Store again(dir.string());
+    ASSERT_TRUE(again.LoadProblem().empty()) << again.LoadProblem();
+    EXPECT_EQ(again.All().size(), strings.size() + 3);
+    for (const auto& [k, v] : strings) {
+        ASSERT_TRUE(again.HasKey(k)) << k;
+        EXPECT_EQ(again.GetString(k), v) << k;
+    }
+    EXPECT_EQ(again.GetInt("min"), INT_MIN);
+    EXPECT_EQ(again.GetInt("max"), INT_MAX);
+    EXPECT_EQ(again.GetInt("\x80"), -7);
+}
+
+TEST_F(StoreFixture, AFailedSaveSaysSoAndKeepsTheChangesForTheNextTry) {
+    Write(dir / "blocker", "a file where the data folder should be");
+    Store s((dir / "blocker").string());
+    std::string told;
+    s.reporter = [&](const std::string& m) { told = m; };
+    s.SetInt("Total Score", 9);
+    EXPECT_FALSE(s.Save());
+    EXPECT_NE(told.find("could not be saved"), std::string::npos);
+    told.clear();
+    EXPECT_FALSE(s.SaveIfChanged());  // still unsaved, so tried again
+    EXPECT_FALSE(told.empty());
+}
+
+}  // namespace
+}  // namespace br
