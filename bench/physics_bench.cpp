@@ -118,4 +118,35 @@ void BM_EngineFrameAgainstBareBox2D(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineFrameAgainstBareBox2D)->Arg(100)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The same bodies once they have come to rest, one frame against one step: Box2D has
+// little left to do, so the scripts' ticks and the engine's bookkeeping weigh more.
+void BM_RestingEngineFrameAgainstBareBox2D(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    constexpr int kSettle = 250;
+    br::Engine engine{br::EngineOptions{}};
+    engine.SetSceneFactory([n](br::Engine& e, int number) { return MakeScene(e, number, n); });
+    engine.LoadSceneNow(0);
+    auto world = MakeBareWorld(n);
+    for (int f = 0; f < kSettle; ++f) {
+        engine.RunFrame(kFrame);
+        world->Step(kFrame, 8, 3);
+    }
+    double engineTime = 0, bareTime = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        engine.RunFrame(kFrame);
+        const auto t1 = std::chrono::steady_clock::now();
+        world->Step(kFrame, 8, 3);
+        const auto t2 = std::chrono::steady_clock::now();
+        engineTime += Seconds(t1 - t0);
+        bareTime += Seconds(t2 - t1);
+        state.SetIterationTime(Seconds(t1 - t0));
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["engine_us_per_frame"] = engineTime / frames * 1e6;
+    state.counters["box2d_us_per_frame"] = bareTime / frames * 1e6;
+    state.counters["ratio"] = engineTime / bareTime;
+}
+BENCHMARK(BM_RestingEngineFrameAgainstBareBox2D)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 }  // namespace
