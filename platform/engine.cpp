@@ -1,6 +1,7 @@
 #include "platform/engine.h"
 
 #include <iostream>
+#include <utility>
 
 #include "platform/ads.h"
 #include "platform/app.h"
@@ -61,13 +62,21 @@ std::shared_ptr<SceneLoad> Engine::RequestBackgroundLoad(int number) {
     // the frame like any other load.
     auto load = std::make_shared<SceneLoad>();
     load->scene = number;
-    pendingScene_ = factory_(*this, number);
+    // A broken scene file must stop the game, not be taken for a script's fault: the load
+    // is usually asked for inside a handler, where script errors are caught and reported.
+    try {
+        pendingScene_ = factory_(*this, number);
+    } catch (...) {
+        pendingError_ = std::current_exception();
+        return load;
+    }
     load->isDone = true;
     pendingBackground_ = load;
     return load;
 }
 
 void Engine::SwapInPendingScene() {
+    if (pendingError_) std::rethrow_exception(std::exchange(pendingError_, nullptr));
     if (pendingLoad_ >= 0) {
         const int n = pendingLoad_;
         pendingLoad_ = -1;

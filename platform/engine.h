@@ -9,6 +9,7 @@
 //   6. drawing (desktop only).
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -108,6 +109,7 @@ private:
     int pendingLoad_ = -1;
     std::unique_ptr<Scene> pendingScene_;
     std::shared_ptr<SceneLoad> pendingBackground_;
+    std::exception_ptr pendingError_;  // a background load that failed, raised at the frame's end
 };
 
 }  // namespace br

@@ -22,6 +22,17 @@ using ojson = nlohmann::ordered_json;
 ojson Vec(Vec2 v) { return ojson::array({TidyFloat(v.x), TidyFloat(v.y)}); }
 ojson Vec(Vec3 v) { return ojson::array({TidyFloat(v.x), TidyFloat(v.y), TidyFloat(v.z)}); }
 
+// Euler angles come back from the rotation with rounding noise (89.99999); the dump shows
+// them to a thousandth of a degree, in [0, 360).
+ojson Angles(Vec3 degrees) {
+    auto tidy = [](float a) {
+        double r = std::round(static_cast<double>(a) * 1000.0) / 1000.0;
+        if (r >= 360.0) r -= 360.0;
+        return r == 0 ? 0.0 : r;
+    };
+    return ojson::array({tidy(degrees.x), tidy(degrees.y), tidy(degrees.z)});
+}
+
 ojson LayerName(int layer, const PhysicsSettings& physics) {
     if (layer >= 0 && layer < static_cast<int>(physics.layers.size())) return physics.layers[layer];
     return layer;
@@ -156,7 +167,7 @@ ojson DumpState(Engine& engine, const std::string& label, long long frame) {
             j["layer"] = LayerName(o.Layer(), physics);
             j["shown"] = o.Shown();
             j["position"] = Vec(o.Position());
-            j["rotation"] = Vec(o.EulerAngles());
+            j["rotation"] = Angles(o.EulerAngles());
             j["scripts"] = ComponentsOf(o, true, physics);
             j["components"] = ComponentsOf(o, false, physics);
             objects.push_back(std::move(j));

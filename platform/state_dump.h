@@ -7,7 +7,8 @@
 // and a dump is {"snapshots": [STATE...], "final": STATE}.
 //
 // The same run gives the same bytes: keys keep a fixed order, statics and stored keys are
-// sorted, objects come in tree order, and floats are written in their shortest exact form.
+// sorted, objects come in tree order, and floats are written in their shortest exact form
+// (rotations to a thousandth of a degree).
 #pragma once
 
 #include <string>

@@ -139,11 +139,46 @@ TEST_F(BotLevel, TakeDamageKillsAtZeroHealthOrBelow) {
     }
 }
 
+TEST_F(BotLevel, AShotThatTouchesBothCollidersOfABotStillKillsItOnce) {
+    hero->SetPosition({50, 0, 0});
+    BOT2coin& bot = SpawnBot<BOT2coin>({0, 0, 0});
+    Frame();
+    bot.speed = 0;
+    br::SceneObject& shot = Thing("Bullet1");
+    shot.SetPosition(bot.Object().Position());
+    shot.Add<br::RigidBody>();
+    shot.Add<br::CircleCollider>().radius = 0.2f;
+    for (int i = 0; i < 5; ++i) Frame(0.02f);
+    EXPECT_EQ(KillsScript::killsValue, 1);
+    EXPECT_EQ(ScoreScript::coinsValue, 2);
+    EXPECT_EQ(Copies("CoinEffect"), 1);
+}
+
+TEST_F(BotLevel, TouchingBotsEachHopWithTheirOwnImpulseAndTheGroundCheckSeesTheGround) {
+    hero->SetPosition({50, 0, 0});
+    BOT& a = SpawnBot<BOT>({0, 0, 0});
+    BOT& b = SpawnBot<BOT>({0.8f, 0, 0});
+    a.Ground = b.Ground = br::LayerMask{1u << 1};
+    br::SceneObject& ground = scene->CreateObject("Ground");
+    ground.SetLayer(1);
+    ground.SetPosition({0, -1, 0});
+    ground.Add<br::BoxCollider>().size = {4, 1};  // top at y = -0.5, where groundCheck sits
+    Frame(0);
+    a.speed = b.speed = 0;
+    Frame(0.02f);
+    EXPECT_NEAR(a.Object().Get<br::RigidBody>()->Velocity().y, a.verticalImpulse, 0.5f);
+    EXPECT_NEAR(b.Object().Get<br::RigidBody>()->Velocity().y, b.verticalImpulse, 0.5f);
+    EXPECT_TRUE(a.IsGrounded);
+    a.Object().SetPosition({10, 0, 0});
+    Frame(0.02f);
+    EXPECT_FALSE(a.IsGrounded);
+}
+
 TEST_F(BotLevel, ABotBornWhileTheHeroIsHiddenStaysIdleForGood) {
     hero->SetPosition({10, 0, 0});
     hero->SetShown(false);
     BOT& bot = SpawnBot<BOT>({0, 0, 0});
-    BOTRED& red = SpawnBot<BOTRED>({1, 0, 0});
+    BOTRED& red = SpawnBot<BOTRED>({5, 0, 0});
     Frame();
     hero->SetShown(true);  // too late: the bots looked once, at activation
     for (int i = 0; i < 400; ++i) Frame(0.1f);  // 40 s

@@ -33,6 +33,7 @@ struct BotLevel : ::testing::Test {
         engine.SetSceneFactory([](br::Engine& e, int n) {
             br::PhysicsSettings weightless;
             weightless.gravity = {0, 0};
+            weightless.layers = {"Default", "Ground"};
             return std::make_unique<br::Scene>(e, n, weightless);
         });
         engine.LoadSceneNow(1);
@@ -56,9 +57,16 @@ struct BotLevel : ::testing::Test {
     br::SceneObject& BotTemplate() {
         br::SceneObject& t = scene->CreateTemplate(std::string(T::kTypeName) + "Template");
         t.SetTag("BOT");
-        t.Add<br::RigidBody>();
+        t.Add<br::RigidBody>().fixedRotation = true;
+        t.Add<br::CircleCollider>().radius = 0.4f;
         t.Add<br::Sprite>();
         T& bot = t.Add<T>();
+        // The trigger that meets other bots sits on an untagged child, so that two touching
+        // bots make each other hop once.
+        br::SceneObject& feeler = scene->CreateObject("feeler", &t);
+        auto& touch = feeler.Add<br::CircleCollider>();
+        touch.radius = 0.55f;
+        touch.isTrigger = true;
         br::SceneObject& ground = scene->CreateObject("groundCheck", &t);
         ground.SetLocalPosition({0, -0.5f, 0});
         bot.groundCheck = &ground;

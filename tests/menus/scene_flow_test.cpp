@@ -1,13 +1,22 @@
 // The game's own scene files, played through their buttons as a player would tap them.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "hero/HEROSCRIPT.h"
 #include "hero/KillsScript.h"
 #include "hero/ScoreScript.h"
 #include "hero/TotalCoinsValue.h"
 #include "platform/app.h"
+#include "platform/desktop/input_router.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
 #include "platform/scene_file.h"
@@ -52,6 +61,18 @@ struct SceneFlowTest : ::testing::Test {
         b->Release(true);
         Frames();
     }
+    bool Shown(const char* path) { return Obj(path).Shown(); }
+    // Playing: the pause button and the controls; paused: the panel and its three buttons.
+    void ExpectPaused(bool paused) {
+        for (const char* o : {"PauseButton", "leftbtn", "rightbtn", "jumpbtn", "firebtn"}) EXPECT_EQ(Shown(o), !paused) << o;
+        for (const char* o : {"PausePanel", "ResumeButton", "restartButton", "mainmenuButton"})
+            EXPECT_EQ(Shown(o), paused) << o;
+        EXPECT_EQ(TimeScale(), paused ? 0.0f : 1.0f);
+    }
+    void StartLevel() {
+        engine.LoadSceneNow(1);
+        Frames();
+    }
 };
 
 TEST_F(SceneFlowTest, TitleThenMainMenuThenTheLevel) {
@@ -74,6 +95,68 @@ TEST_F(SceneFlowTest, TitleThenMainMenuThenTheLevel) {
     EXPECT_EQ(ScoreScript::coinsValue, 0);
     EXPECT_EQ(KillsScript::killsValue, 0);
     EXPECT_EQ(TotalCoinsValue::totalCoins, 2500);
+    Frames();
+    ExpectPaused(false);
+}
+
+TEST_F(SceneFlowTest, PauseAndResumeByTapAndByKey) {
+    StartLevel();
+    Tap("PauseButton");
+    ExpectPaused(true);
+    Tap("ResumeButton");
+    ExpectPaused(false);
+
+    // Escape pauses on its release and only the next press resumes: the resume button,
+    // which shares the key, is not yet showing when the key goes down.
+    br::InputRouter keys;
+    for (const bool paused : {true, false, true}) {
+        keys.KeyDown("Escape", engine.CurrentScene());
+        keys.KeyUp("Escape");
+        Frames();
+        ExpectPaused(paused);
+    }
+}
+
+TEST_F(SceneFlowTest, DeathPanelRestartStartsAFreshRun) {
+    StartLevel();
+    ScoreScript::coinsValue = 6;
+    KillsScript::killsValue = 2;
+    Obj("Hero").Get<HEROSCRIPT>()->Die();
+    Frames(200);  // the death freeze comes 3 s later
+    ASSERT_EQ(TimeScale(), 0.0f);
+    const br::Scene* old = &engine.CurrentScene();
+
+    Tap("DeathRestartButton");
+    EXPECT_NE(&engine.CurrentScene(), old);
+    EXPECT_EQ(SceneNumber(), 1);
+    EXPECT_EQ(ScoreScript::coinsValue, 0);
+    EXPECT_EQ(KillsScript::killsValue, 0);
+    EXPECT_EQ(TotalCoinsValue::totalCoins, 6);  // banked at the death
+    Frames();
+    EXPECT_TRUE(Shown("Hero"));
+    EXPECT_FALSE(Shown("deathborder"));
+    ExpectPaused(false);
+}
+
+TEST_F(SceneFlowTest, MainMenuFromThePausePanelStandsStillUntilStart) {
+    StartLevel();
+    ScoreScript::coinsValue = 6;
+    KillsScript::killsValue = 2;
+    Tap("PauseButton");
+    Tap("mainmenuButton");
+    ASSERT_EQ(SceneNumber(), 2);
+    const double t = engine.GetClock().GameTime();
+    Frames(30);
+    EXPECT_EQ(engine.GetClock().GameTime(), t);
+    EXPECT_EQ(TimeScale(), 0.0f);
+    EXPECT_EQ(ScoreScript::coinsValue, 6);
+    EXPECT_EQ(KillsScript::killsValue, 2);
+
+    Tap("StartButton");
+    EXPECT_EQ(SceneNumber(), 1);
+    EXPECT_EQ(TimeScale(), 1.0f);
+    EXPECT_EQ(ScoreScript::coinsValue, 0);
+    EXPECT_EQ(KillsScript::killsValue, 0);
 }
 
 TEST_F(SceneFlowTest, BothQuitButtonsEndTheApp) {
@@ -90,6 +173,37 @@ TEST_F(SceneFlowTest, BothQuitButtonsEndTheApp) {
         EXPECT_TRUE(e.App().QuitRequested());
         EXPECT_EQ(e.CurrentScene().Number(), scene);
     }
+}
+
+// The program itself, from the title, driven by an input file: play, start, pause, resume.
+TEST(SceneFlowProgram, HeadlessRunFromTheTitleToThePauseAndBack) {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "botrush-flow-XXXXXX").string();
+    const fs::path dir = mkdtemp(pattern.data());
+    const fs::path dump = dir / "dump.json", err = dir / "stderr";
+    const std::string cmd = std::string(BR_BINARY) + " --headless --frames 40 --assets " BR_SOURCE_DIR "/assets" +
+                            " --data-dir " + dir.string() + " --input " BR_SOURCE_DIR
+                            "/tests/fixtures/menus_play_to_pause.json --dump " + dump.string() + " 2>" + err.string();
+    const int status = std::system(cmd.c_str());
+    std::ifstream in(dump);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::ifstream errIn(err);
+    std::stringstream errText;
+    errText << errIn.rdbuf();
+    fs::remove_all(dir);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << errText.str();
+
+    const nlohmann::json d = nlohmann::json::parse(text.str());
+    ASSERT_EQ(d["snapshots"].size(), 3u);
+    const auto& level = d["snapshots"][0];
+    EXPECT_EQ(level["scene"], 1);
+    EXPECT_EQ(level["timeScale"], 1.0);
+    EXPECT_EQ(level["statics"]["ScoreScript.coinsValue"], 0);
+    EXPECT_EQ(level["statics"]["KillsScript.killsValue"], 0);
+    EXPECT_EQ(d["snapshots"][1]["timeScale"], 0.0);
+    EXPECT_EQ(d["snapshots"][2]["timeScale"], 1.0);
+    EXPECT_GT(d["snapshots"][2]["gameTime"].get<double>(), d["snapshots"][1]["gameTime"].get<double>());
 }
 
 }  // namespace

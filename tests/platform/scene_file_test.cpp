@@ -44,6 +44,18 @@ void LoaderProbe::Describe(TypeBuilder<LoaderProbe>& t) {
 }
 BR_REGISTER(LoaderProbe);
 
+// Asks for scene 1 as soon as it ticks, at once or in the background.
+class SceneHopper : public Script {
+    BR_SCRIPT(SceneHopper)
+    bool background = false;
+    void FrameTick() override {
+        if (background) LoadSceneInBackground(1);
+        else LoadScene(1);
+    }
+};
+void SceneHopper::Describe(TypeBuilder<SceneHopper>& t) { t.Field("background", &SceneHopper::background); }
+BR_REGISTER(SceneHopper);
+
 struct LoaderFixture : ::testing::Test {
     Engine engine{EngineOptions{}};
 };
@@ -206,6 +218,19 @@ TEST_F(LoaderFixture, TheGamesScenesLoad) {
     for (int n : {0, 1, 2}) {
         SCOPED_TRACE(n);
         EXPECT_NO_THROW(LoadSceneFiles(engine, BR_SOURCE_DIR "/assets", n));
+    }
+}
+
+TEST_F(LoaderFixture, ABrokenSceneAskedForDuringPlayStopsTheRun) {
+    for (const char* background : {"false", "true"}) {
+        SCOPED_TRACE(background);
+        const std::string first = std::string(R"({"objects": [{"name": "A", "components": [)") +
+                                  R"({"type": "SceneHopper", "background": )" + background + "}]}]}";
+        engine.SetSceneFactory([first](Engine& e, int n) {
+            return n == 0 ? LoadSceneFromString(e, 0, first) : LoadSceneFromString(e, n, "{", "1.json");
+        });
+        engine.LoadSceneNow(0);
+        EXPECT_THROW(engine.RunFrame(1.0f / 60), SceneFileError);
     }
 }
 

@@ -1,0 +1,129 @@
+// Headless runs of scene 1 as it ships, with an idle hero.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "enemies/BOTRED.h"
+#include "enemies/TimedSpawner.h"
+#include "hero/HEROSCRIPT.h"
+#include "hero/KillsScript.h"
+#include "hero/ScoreScript.h"
+#include "platform/engine.h"
+#include "platform/scene.h"
+#include "platform/scene_file.h"
+
+namespace {
+
+const std::string kAssets = BR_SOURCE_DIR "/assets";
+constexpr float kDt = 1.0f / 60;
+
+struct Level1 : ::testing::Test {
+    br::Engine engine{Options()};
+    br::Scene* scene = nullptr;
+    br::SceneObject* hero = nullptr;
+    std::set<const br::SceneObject*> before;  // root objects after the last frame
+    std::map<std::string, std::vector<double>> spawnedAt;  // by template name
+
+    static br::EngineOptions Options() {
+        br::EngineOptions o;
+        o.assetsDir = kAssets;
+        return o;
+    }
+    void SetUp() override {
+        KillsScript::killsValue = 0;
+        ScoreScript::coinsValue = 0;
+        engine.GetClock().SetTimeScale(1);
+        engine.SetScene(br::LoadSceneFiles(engine, kAssets, 1));
+        scene = &engine.CurrentScene();
+        hero = scene->FindWithTag("Player");
+        ASSERT_NE(hero, nullptr);
+        for (const auto& o : scene->Roots()) before.insert(o.get());
+    }
+    // One frame; notes the new root objects by name.
+    void Frame() {
+        engine.RunFrame(kDt);
+        std::set<const br::SceneObject*> now;
+        for (const auto& o : scene->Roots()) {
+            now.insert(o.get());
+            if (!before.contains(o.get())) spawnedAt[o->Name()].push_back(engine.GetClock().GameTime());
+        }
+        before = std::move(now);
+    }
+    float NearestBot() const {
+        float best = 1e9f;
+        for (const auto& o : scene->Roots())
+            if (o->Alive() && o->Shown() && o->HasTag("BOT"))
+                best = std::min(best, (o->Position() - hero->Position()).Length());
+        return best;
+    }
+};
+
+TEST_F(Level1, SpawnersStartInTheFirstFrameAndKeepTheirPaceAndBotsKillTheIdleHeroAtFirstContact) {
+    Frame();
+    const std::map<std::string, float> rates = {{"BasicBot", 4}, {"CoinBot", 6}, {"RedBot", 10},
+                                                {"SpawnedAmmoCoin", 5}, {"SpawnedTimeCoin", 15}};
+    for (const auto& [name, rate] : rates) EXPECT_EQ(spawnedAt[name].size(), 1u) << name;
+    EXPECT_EQ(spawnedAt["SpawnedArmorCoin"].size(), 1u);
+
+    // The spawners' rates as the scene gives them.
+    const std::map<std::string, std::string> spawnerOf = {
+        {"BasicBot", "EnemySpawner"},          {"CoinBot", "EnSpawn2"}, {"RedBot", "EnemySpawnerRedBot"},
+        {"SpawnedAmmoCoin", "CoinSpawner"},    {"SpawnedTimeCoin", "CoinTIMESpawner"}};
+    for (const auto& [name, spawner] : spawnerOf)
+        EXPECT_EQ(scene->Find(spawner)->Get<TimedSpawner>()->spawnRate, rates.at(name)) << spawner;
+
+    const float startGap = NearestBot();
+    auto* heroScript = hero->Get<HEROSCRIPT>();
+    int frames = 1;
+    while (hero->Shown()) {
+        Frame();
+        ASSERT_LT(++frames, 60 * 60) << "the hero is still alive after a minute";
+    }
+    EXPECT_LT(NearestBot(), startGap);
+    EXPECT_EQ(heroScript->currentHealth, -1);  // one bot hit, no armour: dead
+    EXPECT_TRUE(scene->Find("deathborder")->Shown());
+
+    // Three seconds later the level freezes; the spawners stop with game time.
+    for (int i = 0; i < 60 * 5; ++i) Frame();
+    EXPECT_EQ(engine.GetClock().TimeScale(), 0);
+    const double end = engine.GetClock().GameTime();
+    for (const auto& [name, rate] : rates) {
+        SCOPED_TRACE(name);
+        const auto& at = spawnedAt[name];
+        ASSERT_FALSE(at.empty());
+        EXPECT_EQ(at.size(), static_cast<size_t>((end - at.front()) / (rate + kDt)) + 1);
+        for (size_t i = 1; i < at.size(); ++i) {
+            EXPECT_GT(at[i] - at[i - 1], rate);
+            EXPECT_LT(at[i] - at[i - 1], rate + kDt + 1e-3);
+        }
+    }
+    EXPECT_EQ(spawnedAt["SpawnedArmorCoin"].size(), 1u);
+}
+
+TEST_F(Level1, ARedBotLeftAloneDies30SecondsAfterActivationPayingOneKillAndFiveCoins) {
+    // Bots cannot hurt him, and he waits beside the red bots' stretch, so that nothing on
+    // their way (the saw) meets them first.
+    hero->Get<HEROSCRIPT>()->maxHealth = 0;
+    hero->SetPosition({62, 1, 0});
+    Frame();
+    br::SceneObject* red = nullptr;
+    for (const auto& o : scene->Roots())
+        if (o->Get<BOTRED>()) red = o.get();
+    ASSERT_NE(red, nullptr);
+    const double activatedAt = engine.GetClock().GameTime();
+    int kills = 0, coins = 0;
+    while (red->Shown()) {
+        kills = KillsScript::killsValue;
+        coins = ScoreScript::coinsValue;
+        Frame();
+        ASSERT_LT(engine.GetClock().GameTime(), 40);
+    }
+    EXPECT_NEAR(engine.GetClock().GameTime() - activatedAt, 30, 1.5 * kDt);  // the countdown sums float frame times
+    EXPECT_EQ(KillsScript::killsValue - kills, 1);
+    EXPECT_EQ(ScoreScript::coinsValue - coins, 5);
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+#include "platform/state_dump.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/audio.h"
+#include "platform/engine.h"
+#include "platform/scene.h"
+#include "platform/scene_file.h"
+#include "platform/script.h"
+#include "platform/store.h"
+
+namespace br {
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+class DumpProbe : public Script {
+    BR_SCRIPT(DumpProbe)
+    float speed = 0.1f;
+    int layer = 0;
+    LayerMask mask;
+    int mode = 0;
+    ObjectRef target;
+    Ref<DumpProbe> partner;
+    Bindings onHit;
+    int hidden = 5;  // private state: not in the dump
+    void Hit() {}
+    static int counter;
+};
+int DumpProbe::counter = 0;
+void DumpProbe::Describe(TypeBuilder<DumpProbe>& t) {
+    t.Field("speed", &DumpProbe::speed).Layer("layer", &DumpProbe::layer).Field("mask", &DumpProbe::mask);
+    t.Enum("mode", &DumpProbe::mode, {"slow", "fast"});
+    t.Field("target", &DumpProbe::target).Field("partner", &DumpProbe::partner).Field("onHit", &DumpProbe::onHit);
+    t.Handler("Hit", &DumpProbe::Hit).Static("counter", &DumpProbe::counter);
+}
+BR_REGISTER(DumpProbe);
+
+TEST(StateDump, ShowsObjectsFieldsStaticsStoreAndSounds) {
+    Engine engine{EngineOptions{}};
+    engine.SetScene(LoadSceneFromString(engine, 4, R"({
+      "physics": {"layers": ["Ground", "Shot"]},
+      "objects": [
+        {"name": "A", "tag": "Player", "layer": "Shot", "position": [1, 2, 0], "rotation": [0, 0, 90],
+         "components": [
+           {"type": "DumpProbe", "layer": "Ground", "mask": ["Shot", "Default"], "mode": "fast",
+            "target": "Gone", "partner": "A", "onHit": [{"target": "A", "call": "DumpProbe.Hit"}]},
+           {"type": "AudioSource", "clip": "", "pitch": 0.9},
+           {"type": "AudioSource", "output": "Music"}
+         ],
+         "children": [{"name": "Child", "shown": false, "position": [1, 0, 0]}]},
+        {"name": "Gone"}
+      ]
+    })"));
+    Scene& scene = engine.CurrentScene();
+    scene.Destroy(*scene.Find("Gone"));
+    DumpProbe::counter = 3;
+    engine.Stored().SetInt("Total Score", 7);
+    engine.Stored().SetString("NICKNAME", "bad \xff byte");
+    engine.RunFrame(1.0f / 60);
+    scene.Find("A")->Get<AudioSource>()->PlayOneShot({"boom"});
+
+    const auto s = DumpState(engine, "here", 1);
+    EXPECT_EQ(s["label"], "here");
+    EXPECT_EQ(s["frame"], 1);
+    EXPECT_EQ(s["scene"], 4);
+    EXPECT_EQ(s["statics"]["DumpProbe.counter"], 3);
+    EXPECT_EQ(s["store"]["Total Score"], 7);
+
+    ASSERT_EQ(s["objects"].size(), 2u);  // the destroyed object is gone
+    const auto& a = s["objects"][0];
+    EXPECT_EQ(a["name"], "A");
+    EXPECT_EQ(a["tag"], "Player");
+    EXPECT_EQ(a["layer"], "Shot");
+    EXPECT_EQ(a["rotation"], nlohmann::ordered_json({0.0, 0.0, 90.0}));
+    const auto& p = a["scripts"]["DumpProbe"];
+    EXPECT_EQ(p.dump(), R"({"speed":0.1,"layer":"Ground","mask":["Default","Shot"],"mode":"fast","target":null,)"
+                        R"("partner":"A","onHit":[{"target":"A","call":"DumpProbe.Hit"}]})");
+    EXPECT_EQ(a["components"]["AudioSource"]["pitch"], 0.9);
+    EXPECT_EQ(a["components"]["AudioSource#2"]["output"], "Music");
+    const auto& child = s["objects"][1];
+    EXPECT_EQ(child["name"], "Child");
+    EXPECT_EQ(child["shown"], false);
+    EXPECT_EQ(child["position"], nlohmann::ordered_json({1.0, 3.0, 0.0}));  // world, after the parent's turn
+
+    ASSERT_EQ(s["audio"].size(), 1u);
+    EXPECT_EQ(s["audio"][0].dump(), R"({"frame":0,"clip":"boom","pitch":0.9,"group":"Effects","source":"A"})");
+
+    // Text that is not UTF-8 still gives a dump.
+    const std::string text = DumpText({s}, s);
+    EXPECT_NE(text.find("bad \xef\xbf\xbd byte"), std::string::npos);
+    EXPECT_TRUE(json::accept(text));
+}
+
+TEST(StateDump, FloatsAreWrittenInTheirShortestExactForm) {
+    for (float f : {0.1f, 1.0f / 3, 2.5f, -7.0f, 1e-8f, 123456.78f}) EXPECT_EQ(static_cast<float>(TidyFloat(f)), f);
+    EXPECT_EQ(TidyFloat(0.1f), 0.1);
+    EXPECT_EQ(json(TidyFloat(-0.0f)).dump(), "0.0");
+}
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+TEST(StateDump, TwoIdenticalRunsGiveTheSameBytes) {
+    std::string pattern = (fs::temp_directory_path() / "botrush-dump-XXXXXX").string();
+    const fs::path dir = mkdtemp(pattern.data());
+    std::ofstream(dir / "events.json") << R"([
+      {"frame": 0, "call": "HEROSCRIPT.RightButtonDown"},
+      {"frame": 20, "call": "HEROSCRIPT.OnClickJump"},
+      {"frame": 50, "snapshot": "mid-jump"},
+      {"frame": 90, "call": "HEROSCRIPT.Stop"},
+      {"frame": 100, "store": {"NICKNAME": "Replay"}}
+    ])";
+    std::string dumps[2];
+    for (int run = 0; run < 2; ++run) {
+        const fs::path data = dir / ("data" + std::to_string(run));
+        const fs::path out = dir / ("dump" + std::to_string(run) + ".json");
+        const std::string cmd = std::string(BR_BINARY) + " --headless --scene 1 --frames 150 --seed 5 --input " +
+                                (dir / "events.json").string() + " --data-dir " + data.string() + " --dump " +
+                                out.string() + " 2>" + (dir / "stderr").string();
+        const int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Slurp(dir / "stderr");
+        dumps[run] = Slurp(out);
+    }
+    EXPECT_FALSE(dumps[0].empty());
+    EXPECT_EQ(dumps[0], dumps[1]);
+    const json d = json::parse(dumps[0]);
+    EXPECT_EQ(d["snapshots"][0]["label"], "mid-jump");
+    EXPECT_EQ(d["final"]["store"]["NICKNAME"], "Replay");
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+}  // namespace
+}  // namespace br
