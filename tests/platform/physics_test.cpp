@@ -191,8 +191,9 @@ TEST_F(PhysicsFixture, ObjectDestroyedByItsOwnReactionIsStillToldToTheOtherSide)
         shot->Get<RigidBody>()->SetVelocity({0, -10});
         shot->Add<ContactLog>().reaction = ContactLog::DestroySelf;
         auto& targetLog = target->Add<ContactLog>();
+        const ObjectRef shotRef = shot;
         Frames(20);
-        EXPECT_FALSE(shot->Alive());
+        EXPECT_FALSE(shotRef);
         EXPECT_EQ(targetLog.collisions, std::vector<std::string>{"shot"});
     }
 }
