@@ -51,14 +51,8 @@ struct ColliderRec {
     // Edges are two chains, one per side; the debug overlay shows the first only.
     Affine2 rel;  // collider space -> owner body space, as the fixtures were built
 
-    // What the fixtures were built from, to notice changes made by scripts.
-    int layer = 0;
     uint32_t category = 1, mask = 0xFFFFFFFFu;  // its layer's bit, and the layers it meets
-    bool isTrigger = false;
-    float friction = 0, bounciness = 0;
-    Vec2 offset{};
-    Vec2 size{};      // box size; circle: (radius, 0)
-    std::vector<Vec2> points;
+    std::vector<Vec2> points;  // polygon and edge points as built, to notice changes
 
     bool dirty = false;        // in the world's dirty list: owner and fixtures get redone
     bool suspended = false;    // fixtures being rebuilt: their contacts carry over
@@ -73,12 +67,30 @@ struct BodyRec {
     std::vector<ColliderRec*> colliders;
     BodyFrame frame;  // as last synced between body and object (angle in radians)
 
-    // The rigid body's settings as last applied, to notice changes made by scripts.
-    int type = RigidBody::Dynamic;
-    float mass = 1, gravityScale = 1, linearDamping = 0;
-    bool fixedRotation = false, bullet = false;
     bool massReported = false;
     size_t slot = 0;  // index in PhysicsWorld::Impl::bodies (rigid bodies only)
+};
+
+// What was last applied of a component's public fields, which scripts may change at any
+// time. Kept in arrays of their own, walked every step, so that the walk stays cheap.
+struct BodySettings {
+    BodyRec* rec;
+    b2Body* body;
+    const RigidBody* rigid;
+    int type;
+    float mass, gravityScale, linearDamping;
+    bool fixedRotation, bullet;
+};
+struct ColliderSettings {
+    ColliderRec* rec;
+    const Collider* collider;
+    const SceneObject* object;
+    ShapeKind kind;
+    bool built;  // has fixtures that the values below describe
+    bool isTrigger;
+    int layer;
+    float friction, bounciness;
+    Vec2 offset, size;  // box size; circle: (radius, 0)
 };
 
 // Both colliders of a touching pair, smaller address first.
@@ -134,8 +146,8 @@ struct PhysicsWorld::Impl {
     ContactQueue listener;
     LayerFilter filter;
 
-    std::vector<BodyRec*> bodies;        // rigid bodies, for the settings sync and write-back
-    std::vector<ColliderRec*> colliders;  // every attached collider
+    std::vector<BodySettings> bodies;         // rigid bodies, by BodyRec::slot
+    std::vector<ColliderSettings> colliders;  // every attached collider, by ColliderRec::slot
     std::vector<ColliderRec*> dirtyList;  // colliders whose owner or fixtures need redoing
 
     // Touching collider pairs (a count of touching fixture pairs), so that a pair reports
@@ -175,13 +187,13 @@ struct PhysicsWorld::Impl {
     void ForgetPairs(const ColliderRec& rec);
     BodyRec* MakeOwnBody(ColliderRec& rec);
     void DestroyBodyRec(BodyRec* rec);
-    void SetLayer(ColliderRec& rec, int layer) const;
+    void SetLayer(ColliderRec& rec, int layer);
     void Report(const ColliderRec& rec, const std::string& what);
 };
 
 // Builds a collider's shapes in its body's space; each comes back to f. Returns "" or what
 // is wrong with the collider's data.
-std::string BuildShapes(const ColliderRec& rec, const Affine2& toBody,
+std::string BuildShapes(const Collider& c, ShapeKind kind, const Affine2& toBody,
                         const std::function<void(const b2Shape&)>& f);
 
 }  // namespace br

@@ -93,23 +93,24 @@ BodyFrame FrameOf(const SceneObject& o) {
     return f;
 }
 
-std::string BuildShapes(const ColliderRec& rec, const Affine2& toBody,
+std::string BuildShapes(const Collider& c, ShapeKind kind, const Affine2& toBody,
                         const std::function<void(const b2Shape&)>& f) {
-    const b2Vec2 offset = B2(rec.offset);
-    switch (rec.kind) {
+    const b2Vec2 offset = B2(c.offset);
+    switch (kind) {
         case ShapeKind::None: return "";
         case ShapeKind::Box: {
-            const float hx = std::fabs(rec.size.x) * 0.5f, hy = std::fabs(rec.size.y) * 0.5f;
+            const Vec2 size = static_cast<const BoxCollider&>(c).size;
+            const float hx = std::fabs(size.x) * 0.5f, hy = std::fabs(size.y) * 0.5f;
             std::vector<b2Vec2> corners;
             for (b2Vec2 c : {b2Vec2(-hx, -hy), b2Vec2(hx, -hy), b2Vec2(hx, hy), b2Vec2(-hx, hy)})
                 corners.push_back(toBody(offset + c));
             const std::string problem = EmitConvex(corners, f);
-            return problem.empty() ? "" : "the box has no area (size " + std::to_string(rec.size.x) + " x " +
-                                              std::to_string(rec.size.y) + ")";
+            return problem.empty() ? "" : "the box has no area (size " + std::to_string(size.x) + " x " +
+                                              std::to_string(size.y) + ")";
         }
         case ShapeKind::Circle: {
             const float scale = std::max(toBody.ex.Length(), toBody.ey.Length());
-            const float r = rec.size.x * scale;
+            const float r = static_cast<const CircleCollider&>(c).radius * scale;
             if (!(r > 0)) return "the circle's radius must be above 0";
             b2CircleShape s;
             s.m_p = toBody(offset);
@@ -118,14 +119,15 @@ std::string BuildShapes(const ColliderRec& rec, const Affine2& toBody,
             return "";
         }
         case ShapeKind::Polygon: {
-            if (rec.points.size() < 3) return "a polygon needs at least 3 points";
+            const std::vector<Vec2>& points = static_cast<const PolygonCollider&>(c).points;
+            if (points.size() < 3) return "a polygon needs at least 3 points";
             std::vector<b2Vec2> pts;
-            for (Vec2 p : rec.points) pts.push_back(toBody(offset + B2(p)));
+            for (Vec2 p : points) pts.push_back(toBody(offset + B2(p)));
             return EmitConvex(pts, f);
         }
         case ShapeKind::Edge: {
             std::vector<b2Vec2> pts;
-            for (Vec2 p : rec.points) {
+            for (Vec2 p : static_cast<const EdgeCollider&>(c).points) {
                 const b2Vec2 q = toBody(offset + B2(p));
                 if (pts.empty() || b2DistanceSquared(pts.back(), q) > b2_linearSlop * b2_linearSlop) pts.push_back(q);
             }

@@ -14,7 +14,6 @@ namespace br {
 
 namespace {
 constexpr float kRadToDeg = 180.0f / std::numbers::pi_v<float>;
-constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
 constexpr int32 kVelocityIterations = 8;
 constexpr int32 kPositionIterations = 3;
 
@@ -32,11 +31,11 @@ ColliderRec* RecOf(const b2Fixture* f) {
 
 // Collider space -> body space, for a body frame and a collider object's map.
 Affine2 RelMap(const BodyFrame& frame, const Affine2& m) {
+    const b2Rot turn(frame.angle);
     Affine2 r;
     r.origin = frame.ToBody(m.origin);
-    const b2Vec2 zero = frame.ToBody(frame.position);
-    r.ex = frame.ToBody(frame.position + m.ex) - zero;
-    r.ey = frame.ToBody(frame.position + m.ey) - zero;
+    r.ex = b2MulT(turn, m.ex);
+    r.ey = b2MulT(turn, m.ey);
     return r;
 }
 
@@ -46,11 +45,12 @@ Quat Normalized(Quat q) {
     return {q.x / n, q.y / n, q.z / n, q.w / n};
 }
 
-template <class T>
-void SwapRemove(std::vector<T*>& list, T* item) {
-    const size_t i = item->slot;
+// Removes a record's settings from their array; the last one takes its place.
+template <class S, class R>
+void SwapRemove(std::vector<S>& list, R* rec) {
+    const size_t i = rec->slot;
     list[i] = list.back();
-    list[i]->slot = i;
+    list[i].rec->slot = i;
     list.pop_back();
 }
 }  // namespace
@@ -98,21 +98,24 @@ PhysicsWorld::Impl::Impl(Scene& s, const PhysicsSettings& config)
     : scene(s), settings(config), world(b2Vec2(config.gravity.x, config.gravity.y)), listener(*this) {
     world.SetContactListener(&listener);
     world.SetContactFilter(&filter);
+    // No body sleeps: a trigger that appears or moves (a blast, a flame, a saw) meets only
+    // awake bodies, and a hero or tank standing still must still be caught by it.
+    world.SetAllowSleeping(false);
 }
 
 PhysicsWorld::Impl::~Impl() {
     // The scene has detached everything by now; whatever is left goes with the world.
     world.SetContactListener(nullptr);
     world.SetContactFilter(nullptr);
-    for (ColliderRec* c : colliders) {
-        if (c->ownsBody) delete c->owner;
-        delete c;
+    for (ColliderSettings& c : colliders) {
+        if (c.rec->ownsBody) delete c.rec->owner;
+        delete c.rec;
     }
-    for (BodyRec* b : bodies) delete b;
+    for (BodySettings& b : bodies) delete b.rec;
 }
 
-void PhysicsWorld::Impl::SetLayer(ColliderRec& rec, int layer) const {
-    rec.layer = layer;
+void PhysicsWorld::Impl::SetLayer(ColliderRec& rec, int layer) {
+    colliders[rec.slot].layer = layer;
     const int l = layer >= 0 && layer < 32 ? layer : 0;
     rec.category = 1u << l;
     rec.mask = static_cast<size_t>(l) < settings.collide.size() ? settings.collide[static_cast<size_t>(l)] : 0xFFFFFFFFu;
@@ -126,6 +129,7 @@ void PhysicsWorld::Impl::Report(const ColliderRec& rec, const std::string& what)
 void PhysicsWorld::Impl::MarkDirty(ColliderRec& rec) {
     if (rec.dirty) return;
     rec.dirty = true;
+    colliders[rec.slot].built = false;
     dirtyList.push_back(&rec);
 }
 
@@ -143,12 +147,6 @@ void PhysicsWorld::Impl::AttachBody(RigidBody& rb) {
     rec->object = &o;
     rec->rigid = &rb;
     rec->frame = FrameOf(o);
-    rec->type = rb.bodyType;
-    rec->mass = rb.mass;
-    rec->gravityScale = rb.gravityScale;
-    rec->linearDamping = rb.linearDamping;
-    rec->fixedRotation = rb.fixedRotation;
-    rec->bullet = rb.bullet;
 
     b2BodyDef def;
     def.type = ToB2(rb.bodyType);
@@ -163,7 +161,8 @@ void PhysicsWorld::Impl::AttachBody(RigidBody& rb) {
     rec->body = world.CreateBody(&def);
     rb.backend = rec;
     rec->slot = bodies.size();
-    bodies.push_back(rec);
+    bodies.push_back({rec, rec->body, &rb, rb.bodyType, rb.mass, rb.gravityScale, rb.linearDamping, rb.fixedRotation,
+                      rb.bullet});
     ApplyMass(*rec);
 
     // Colliders already attached below this object may belong to the new body now
@@ -212,8 +211,10 @@ void PhysicsWorld::Impl::BodyMoved(RigidBody& rb) {
 }
 
 void PhysicsWorld::Impl::SetType(BodyRec& rec, int type) {
-    if (rec.rigid) rec.rigid->bodyType = type;
-    rec.type = type;
+    if (rec.rigid) {
+        rec.rigid->bodyType = type;
+        bodies[rec.slot].type = type;
+    }
     if (rec.body->GetType() == ToB2(type)) return;
     // Box2D drops the body's contacts on a switch; pairs that still touch are no new contact.
     for (ColliderRec* c : rec.colliders) Suspend(*c);
@@ -264,7 +265,7 @@ void PhysicsWorld::Impl::AttachCollider(Collider& c) {
     else if (dynamic_cast<EdgeCollider*>(&c)) rec->kind = ShapeKind::Edge;
     c.backend = rec;
     rec->slot = colliders.size();
-    colliders.push_back(rec);
+    colliders.push_back({rec, &c, &c.Object(), rec->kind, false, false, 0, 0, 0, {}, {}});
     MarkDirty(*rec);
 }
 
@@ -334,8 +335,8 @@ void PhysicsWorld::Impl::Suspend(ColliderRec& rec) {
 }
 
 void PhysicsWorld::Impl::ForgetPairs(const ColliderRec& rec) {
-    std::erase_if(touching, [&](const auto& e) { return e.first.Has(&rec); });
-    std::erase_if(grace, [&](const auto& e) { return e.first.Has(&rec); });
+    // Its touching pairs ended with its fixtures; only a grace may be left.
+    if (!grace.empty()) std::erase_if(grace, [&](const auto& e) { return e.first.Has(&rec); });
 }
 
 void PhysicsWorld::Impl::ReleaseFixtures(ColliderRec& rec, bool carryContacts) {
@@ -343,6 +344,7 @@ void PhysicsWorld::Impl::ReleaseFixtures(ColliderRec& rec, bool carryContacts) {
     if (carryContacts) Suspend(rec);
     for (b2Fixture* f : rec.fixtures) rec.owner->body->DestroyFixture(f);
     rec.fixtures.clear();
+    colliders[rec.slot].built = false;
     rec.suspended = false;
 }
 
@@ -351,7 +353,6 @@ BodyRec* PhysicsWorld::Impl::MakeOwnBody(ColliderRec& rec) {
     auto* b = new BodyRec;
     b->object = &o;
     b->frame = FrameOf(o);
-    b->type = RigidBody::Static;
     b2BodyDef def;
     def.type = b2_staticBody;
     def.position = b->frame.position;
@@ -374,13 +375,15 @@ void PhysicsWorld::Impl::BuildFixtures(ColliderRec& rec) {
     const Collider& c = *rec.collider;
     const SceneObject& o = c.Object();
     SetLayer(rec, o.Layer());
-    rec.isTrigger = c.isTrigger;
-    rec.friction = c.friction;
-    rec.bounciness = c.bounciness;
-    rec.offset = c.offset;
+    ColliderSettings& applied = colliders[rec.slot];
+    applied.built = true;
+    applied.isTrigger = c.isTrigger;
+    applied.friction = c.friction;
+    applied.bounciness = c.bounciness;
+    applied.offset = c.offset;
     switch (rec.kind) {
-        case ShapeKind::Box: rec.size = static_cast<const BoxCollider&>(c).size; break;
-        case ShapeKind::Circle: rec.size = {static_cast<const CircleCollider&>(c).radius, 0}; break;
+        case ShapeKind::Box: applied.size = static_cast<const BoxCollider&>(c).size; break;
+        case ShapeKind::Circle: applied.size = {static_cast<const CircleCollider&>(c).radius, 0}; break;
         case ShapeKind::Polygon: rec.points = static_cast<const PolygonCollider&>(c).points; break;
         case ShapeKind::Edge: rec.points = static_cast<const EdgeCollider&>(c).points; break;
         case ShapeKind::None: break;
@@ -392,7 +395,7 @@ void PhysicsWorld::Impl::BuildFixtures(ColliderRec& rec) {
     def.restitution = c.bounciness;
     def.isSensor = c.isTrigger;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&rec);
-    const std::string problem = BuildShapes(rec, rec.rel, [&](const b2Shape& s) {
+    const std::string problem = BuildShapes(c, rec.kind, rec.rel, [&](const b2Shape& s) {
         def.shape = &s;
         rec.fixtures.push_back(rec.owner->body->CreateFixture(&def));
     });
@@ -454,57 +457,63 @@ void PhysicsWorld::Impl::Flush() {
 void PhysicsWorld::Impl::SyncSettings() {
     // Scripts may set the components' public fields directly; apply what changed.
     for (size_t i = 0; i < bodies.size(); ++i) {
-        BodyRec& rec = *bodies[i];
-        const RigidBody& rb = *rec.rigid;
-        if (rb.bodyType != rec.type) SetType(rec, rb.bodyType);
-        if (rb.gravityScale != rec.gravityScale) rec.body->SetGravityScale(rec.gravityScale = rb.gravityScale);
-        if (rb.linearDamping != rec.linearDamping) rec.body->SetLinearDamping(rec.linearDamping = rb.linearDamping);
-        if (rb.bullet != rec.bullet) rec.body->SetBullet(rec.bullet = rb.bullet);
-        if (rb.fixedRotation != rec.fixedRotation || rb.mass != rec.mass) {
-            rec.fixedRotation = rb.fixedRotation;
-            rec.mass = rb.mass;
-            rec.body->SetFixedRotation(rb.fixedRotation);
-            ApplyMass(rec);
+        if (i + 8 < bodies.size()) __builtin_prefetch(bodies[i + 8].rigid);
+        BodySettings& s = bodies[i];
+        const RigidBody& rb = *s.rigid;
+        if (rb.bodyType != s.type) SetType(*s.rec, rb.bodyType);
+        if (rb.gravityScale != s.gravityScale) s.body->SetGravityScale(s.gravityScale = rb.gravityScale);
+        if (rb.linearDamping != s.linearDamping) s.body->SetLinearDamping(s.linearDamping = rb.linearDamping);
+        if (rb.bullet != s.bullet) s.body->SetBullet(s.bullet = rb.bullet);
+        if (rb.fixedRotation != s.fixedRotation || rb.mass != s.mass) {
+            s.fixedRotation = rb.fixedRotation;
+            s.mass = rb.mass;
+            s.body->SetFixedRotation(rb.fixedRotation);
+            ApplyMass(*s.rec);
         }
     }
-    for (ColliderRec* rec : colliders) {
-        if (rec->fixtures.empty() || rec->dirty) continue;
-        const Collider& c = *rec->collider;
-        const int layer = c.Object().Layer();
-        if (layer != rec->layer) {
-            SetLayer(*rec, layer);
-            for (b2Fixture* f : rec->fixtures) f->Refilter();
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        if (i + 8 < colliders.size()) __builtin_prefetch(colliders[i + 8].collider);
+        ColliderSettings& s = colliders[i];
+        if (!s.built) continue;  // built afresh at the next flush
+        const Collider& c = *s.collider;
+        ColliderRec& rec = *s.rec;
+        const int layer = s.object->Layer();
+        if (layer != s.layer) {
+            SetLayer(rec, layer);
+            for (b2Fixture* f : rec.fixtures) f->Refilter();
         }
-        if (c.isTrigger != rec->isTrigger) {
-            rec->isTrigger = c.isTrigger;
-            for (b2Fixture* f : rec->fixtures) f->SetSensor(c.isTrigger);
+        if (c.isTrigger != s.isTrigger) {
+            s.isTrigger = c.isTrigger;
+            for (b2Fixture* f : rec.fixtures) f->SetSensor(c.isTrigger);
         }
-        if (c.friction != rec->friction || c.bounciness != rec->bounciness) {
-            rec->friction = c.friction;
-            rec->bounciness = c.bounciness;
-            for (b2Fixture* f : rec->fixtures) {
+        if (c.friction != s.friction || c.bounciness != s.bounciness) {
+            s.friction = c.friction;
+            s.bounciness = c.bounciness;
+            for (b2Fixture* f : rec.fixtures) {
                 f->SetFriction(c.friction);
                 f->SetRestitution(c.bounciness);
             }
         }
-        bool reshaped = !(c.offset == rec->offset);
-        switch (rec->kind) {
-            case ShapeKind::Box: reshaped |= !(static_cast<const BoxCollider&>(c).size == rec->size); break;
-            case ShapeKind::Circle: reshaped |= static_cast<const CircleCollider&>(c).radius != rec->size.x; break;
-            case ShapeKind::Polygon: reshaped |= static_cast<const PolygonCollider&>(c).points != rec->points; break;
-            case ShapeKind::Edge: reshaped |= static_cast<const EdgeCollider&>(c).points != rec->points; break;
+        bool reshaped = !(c.offset == s.offset);
+        switch (s.kind) {
+            case ShapeKind::Box: reshaped |= !(static_cast<const BoxCollider&>(c).size == s.size); break;
+            case ShapeKind::Circle: reshaped |= static_cast<const CircleCollider&>(c).radius != s.size.x; break;
+            case ShapeKind::Polygon: reshaped |= static_cast<const PolygonCollider&>(c).points != rec.points; break;
+            case ShapeKind::Edge: reshaped |= static_cast<const EdgeCollider&>(c).points != rec.points; break;
             case ShapeKind::None: break;
         }
-        if (reshaped) MarkDirty(*rec);
+        if (reshaped) MarkDirty(rec);
     }
 }
 
 void PhysicsWorld::Impl::WriteBack() {
     // Objects of awake bodies follow their bodies. The object keeps what the 2D pose does
     // not hold (its depth, its mirroring, any tilt): a turn of the body turns it about z.
-    for (BodyRec* rec : bodies) {
-        b2Body* b = rec->body;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        if (i + 8 < bodies.size()) __builtin_prefetch(bodies[i + 8].body);
+        const b2Body* b = bodies[i].body;
         if (b->GetType() == b2_staticBody || !b->IsAwake() || !b->IsEnabled()) continue;
+        BodyRec* rec = bodies[i].rec;
         const b2Vec2 p = b->GetPosition();
         const float a = b->GetAngle();
         if (p == rec->frame.position && a == rec->frame.angle) continue;
@@ -542,15 +551,18 @@ void PhysicsWorld::Step(float dt) {
 
 namespace {
 // Tells every script on the receiver that a contact with other began, as long as the
-// receiver stays shown and alive.
-void Tell(const ObjectRef& receiver, const ObjectRef& other, bool trigger) {
+// receiver stays shown and alive. The other object was live when the contact's delivery
+// began; it is still told of even if a reaction to this same contact has destroyed it since
+// (a shot that ends itself on a hit still hits), as destroyed objects are freed only at
+// the end of the frame.
+void Tell(const ObjectRef& receiver, SceneObject& other, bool trigger) {
     SceneObject* r = receiver.Get();
-    SceneObject* o = other.Get();
-    if (!r || !o || !r->Shown()) return;
+    if (!r || !r->Shown()) return;
     for (size_t i = 0; i < r->Components().size(); ++i) {
         if (!r->Alive() || !r->Shown()) return;
         auto* s = dynamic_cast<Script*>(r->Components()[i].get());
         if (!s || !s->Created()) continue;
+        SceneObject* o = &other;
         if (trigger) Scene::SafeCall(*s, "OnTriggerBegin", [s, o] { s->OnTriggerBegin(*o); });
         else Scene::SafeCall(*s, "OnCollisionBegin", [s, o] { s->OnCollisionBegin(*o); });
     }
@@ -564,14 +576,14 @@ void PhysicsWorld::DeliverContacts() {
     w.scene.RunActivations();
     w.delivering.swap(w.queued);
     for (const ContactEvent& ev : w.delivering) {
-        const SceneObject* a = ev.colliderA.Get();
-        const SceneObject* b = ev.colliderB.Get();
+        SceneObject* a = ev.colliderA.Get();
+        SceneObject* b = ev.colliderB.Get();
         if (!a || !b || !a->Shown() || !b->Shown()) continue;
         // Each side: the collider's object, then its body's object when that is an ancestor.
-        Tell(ev.colliderA, ev.colliderB, ev.trigger);
-        if (ev.bodyA.Raw() != ev.colliderA.Raw()) Tell(ev.bodyA, ev.colliderB, ev.trigger);
-        Tell(ev.colliderB, ev.colliderA, ev.trigger);
-        if (ev.bodyB.Raw() != ev.colliderB.Raw()) Tell(ev.bodyB, ev.colliderA, ev.trigger);
+        Tell(ev.colliderA, *b, ev.trigger);
+        if (ev.bodyA.Raw() != ev.colliderA.Raw()) Tell(ev.bodyA, *b, ev.trigger);
+        Tell(ev.colliderB, *a, ev.trigger);
+        if (ev.bodyB.Raw() != ev.colliderB.Raw()) Tell(ev.bodyB, *a, ev.trigger);
     }
     w.delivering.clear();
 }
@@ -630,7 +642,8 @@ bool PhysicsWorld::OverlapCircle(Vec2 center, float radius, LayerMask mask) cons
 void PhysicsWorld::ForEachShape(const std::function<void(const DebugShape&)>& f) const {
     Impl& w = *impl_;
     w.Flush();
-    for (const ColliderRec* rec : w.colliders) {
+    for (const ColliderSettings& settings : w.colliders) {
+        const ColliderRec* rec = settings.rec;
         for (size_t i = 0; i < rec->fixtures.size(); ++i) {
             if (rec->kind == ShapeKind::Edge && i % 2 == 1) continue;  // the same edge, facing the other way
             const b2Fixture* fx = rec->fixtures[i];

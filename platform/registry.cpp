@@ -1,5 +1,8 @@
 #include "platform/registry.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace br {
 
 const FieldInfo* TypeInfo::FindField(std::string_view n) const {
@@ -20,8 +23,14 @@ Registry& Registry::Get() {
 }
 
 void Registry::Add(const TypeInfo& t) {
-    for (const TypeInfo* e : types_)
+    for (const TypeInfo* e : types_) {
         if (e == &t) return;
+        if (e->name == t.name) {
+            // Two classes under one name: scene files could build either. Stop at start-up.
+            std::fprintf(stderr, "botrush: two component types are registered as '%s'\n", t.name.c_str());
+            std::abort();
+        }
+    }
     types_.push_back(&t);
 }
 

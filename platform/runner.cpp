@@ -423,13 +423,18 @@ std::string DefaultDataDir() {
 }  // namespace
 
 int RunProgram(const std::vector<std::string>& args) {
-    auto fail = [](const std::string& message) {
-        std::cerr << "botrush: " << message << "\n";
-        return 2;
-    };
     RunOptions opts;
     std::vector<InputEvent> events;
     std::ofstream dumpOut;
+    auto fail = [&](const std::string& message) {
+        std::cerr << "botrush: " << message << "\n";
+        if (dumpOut.is_open()) {  // no empty dump left behind to be taken for a result
+            dumpOut.close();
+            std::error_code ec;
+            fs::remove(opts.dumpFile, ec);
+        }
+        return 2;
+    };
     try {
         opts = ParseArgs(args);
         if (opts.help) {

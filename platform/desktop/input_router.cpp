@@ -46,7 +46,7 @@ void InputRouter::PointerDown(int64_t pointer, Vec2 point, const CanvasLayout& l
     if (pointers_.count(pointer)) PointerUp(pointer, point, layout);  // a lost release
     const PointerTarget t = layout.HitTest(point);
     // A press anywhere else takes the keyboard away from a text input.
-    if (pointer == kMouse || t.input) SetFocus(t.input && t.object->Shown() ? t.input : nullptr);
+    SetFocus(t.input);
     Held h;
     if (t.button && t.button->Accepts()) {
         h.button = Ref<Button>(t.button);

@@ -198,6 +198,7 @@ TEST_F(Hero, SecondSlowTimeCoinDoesNotExtendTheFirst) {
 TEST_F(Hero, DeathBanksTheRunCoinsShowsThePanelAndFreezesThreeSecondsLater) {
     for (int coins : {0, 7}) {
         SCOPED_TRACE(coins);
+        std::filesystem::remove_all(dataDir);
         Load();
         TotalCoinsValue::totalCoins = 100;
         engine.Stored().SetInt("Total Score", 100);
@@ -212,6 +213,7 @@ TEST_F(Hero, DeathBanksTheRunCoinsShowsThePanelAndFreezesThreeSecondsLater) {
 
         EXPECT_EQ(TotalCoinsValue::totalCoins, 100 + coins);
         EXPECT_EQ(engine.Stored().GetInt("Total Score"), 100 + coins);
+        EXPECT_EQ(br::Store(dataDir).GetInt("Total Score"), 100 + coins);  // saved, even with no coins
         EXPECT_EQ(ScoreScript::coinsValue, coins);  // left for the double-coins video
         EXPECT_TRUE(Obj("deathborder").ShownSelf());
         EXPECT_EQ(Obj("xcoins").ShownSelf(), coins >= 1);

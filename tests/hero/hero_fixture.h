@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "hero/ARMORsystem.h"
 #include "hero/HEROSCRIPT.h"
@@ -55,6 +58,21 @@ public:
     }
 };
 
+// A data folder of the test's own, so that saves can be read back from the disk.
+inline std::string FreshDataDir() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+        ("botrush_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
+    std::filesystem::remove_all(dir);
+    return dir.string();
+}
+
+inline br::EngineOptions WithDataDir(const std::string& dir) {
+    br::EngineOptions o;
+    o.dataDir = dir;
+    return o;
+}
+
 inline int StaticValue(const br::TypeInfo& type, const std::string& name) {
     for (const auto& s : type.statics)
         if (s.name == name) return *s.value;
@@ -65,7 +83,8 @@ inline int StaticValue(const br::TypeInfo& type, const std::string& name) {
 inline int DeathCount() { return StaticValue(br::TypeOf<HEROSCRIPT>(), "HEROSCRIPT.advCount"); }
 
 struct HeroFixture : ::testing::Test {
-    br::Engine engine{br::EngineOptions{}};
+    std::string dataDir = FreshDataDir();
+    br::Engine engine{WithDataDir(dataDir)};
     ScriptedAds* ads = nullptr;
     br::Scene* scene = nullptr;
     HEROSCRIPT* hero = nullptr;
@@ -91,6 +110,8 @@ struct HeroFixture : ::testing::Test {
         });
         Load();
     }
+
+    void TearDown() override { std::filesystem::remove_all(dataDir); }
 
     // A fresh level; the static counters carry over, as they do between runs.
     void Load() {

@@ -467,7 +467,18 @@ TEST_F(FrontEndFixture, ScreenshotOfASmallSceneShowsTheWorldAndTheWidgets) {
     DesktopOptions options;
     options.frames = 3;
     options.screenshot = png;
-    ASSERT_EQ(RunDesktop(engine, options), 0);
+    // The window runs in a child process: the display libraries keep a few allocations
+    // for the life of a process, which the leak checker of the sanitizer build would blame
+    // on the test.
+    std::cout.flush();
+    std::cerr.flush();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(RunDesktop(engine, options));
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the front end crashed";
+    ASSERT_EQ(WEXITSTATUS(status), 0);
 
     SDL_Surface* shot = IMG_Load(png.c_str());
     ASSERT_NE(shot, nullptr) << "no PNG at " << png;

@@ -15,7 +15,8 @@ namespace {
 class ContactLog : public Script {
     BR_SCRIPT(ContactLog)
     std::vector<std::string> triggers, collisions;
-    bool hideOnContact = false;
+    enum Reaction { Nothing, HideSelf, DestroySelf } reaction = Nothing;
+    int* heard = nullptr;  // counts contacts where the log itself may not outlive them
     int physicsTicks = 0;
     void OnTriggerBegin(SceneObject& other) override { Seen(triggers, other); }
     void OnCollisionBegin(SceneObject& other) override { Seen(collisions, other); }
@@ -24,7 +25,9 @@ class ContactLog : public Script {
 private:
     void Seen(std::vector<std::string>& list, SceneObject& other) {
         list.push_back(other.Name());
-        if (hideOnContact) Object().SetShown(false);
+        if (heard) ++*heard;
+        if (reaction == HideSelf) Object().SetShown(false);
+        if (reaction == DestroySelf) Destroy(Object());
     }
 };
 void ContactLog::Describe(TypeBuilder<ContactLog>&) {}
@@ -141,20 +144,73 @@ TEST_F(PhysicsFixture, ContactIsDeliveredOncePerBeginToBothSides) {
     }
 }
 
-TEST_F(PhysicsFixture, ObjectHiddenByAnEarlierDeliveryGetsNoMoreContactsThatStep) {
-    // Two coins under the hero: both contacts begin in the same step, the first one hides
-    // the hero, so the second reaches nobody.
-    SceneObject& hero = Box("hero", {0, 0.6f}, {1, 1}, RigidBody::Dynamic);
-    hero.Get<RigidBody>()->gravityScale = 0;
-    hero.Get<RigidBody>()->SetVelocity({0, -5});
+TEST_F(PhysicsFixture, ObjectHiddenOrDestroyedByAnEarlierDeliveryGetsNoMoreContactsThatStep) {
+    // Two coins under the hero: both contacts begin in the same step, the first one takes
+    // the hero away, so the second reaches nobody.
+    for (auto reaction : {ContactLog::HideSelf, ContactLog::DestroySelf}) {
+        SCOPED_TRACE(reaction == ContactLog::HideSelf ? "hidden" : "destroyed");
+        Start();
+        SceneObject& hero = Box("hero", {0, 0.6f}, {1, 1}, RigidBody::Dynamic);
+        hero.Get<RigidBody>()->gravityScale = 0;
+        hero.Get<RigidBody>()->SetVelocity({0, -5});
+        int heroHeard = 0;
+        auto& heroLog = hero.Add<ContactLog>();
+        heroLog.reaction = reaction;
+        heroLog.heard = &heroHeard;
+        const ObjectRef heroRef = &hero;
+        auto& coin1 = Box("coin1", {-0.3f, 0}, {0.5f, 0.5f}, kNoBody, kDefault, true).Add<ContactLog>();
+        auto& coin2 = Box("coin2", {0.3f, 0}, {0.5f, 0.5f}, kNoBody, kDefault, true).Add<ContactLog>();
+        Frames(20);
+        EXPECT_EQ(heroHeard, 1);
+        EXPECT_TRUE(!heroRef || !heroRef->Shown());
+        // The second event reaches neither side; the first event's coin hears of the hero
+        // unless the hero was destroyed before the coin's turn.
+        const size_t coins = coin1.triggers.size() + coin2.triggers.size();
+        if (reaction == ContactLog::HideSelf) {
+            EXPECT_EQ(coins, 1u);
+        } else {
+            EXPECT_LE(coins, 1u);
+        }
+    }
+}
+
+// A shot that ends itself on a hit still hits: the other side hears of the contact whichever
+// of the two is told first.
+TEST_F(PhysicsFixture, ObjectDestroyedByItsOwnReactionIsStillToldToTheOtherSide) {
+    for (bool shotFirst : {true, false}) {
+        SCOPED_TRACE(shotFirst);
+        Start();
+        SceneObject* shot = nullptr;
+        SceneObject* target = nullptr;
+        auto makeShot = [&] { shot = &Box("shot", {0, 2}, {0.2f, 0.2f}, RigidBody::Dynamic); };
+        auto makeTarget = [&] { target = &Box("target", {0, 0}, {1, 1}, RigidBody::Dynamic); };
+        if (shotFirst) makeShot(), makeTarget();
+        else makeTarget(), makeShot();
+        target->Get<RigidBody>()->gravityScale = 0;
+        shot->Get<RigidBody>()->gravityScale = 0;
+        shot->Get<RigidBody>()->SetVelocity({0, -10});
+        shot->Add<ContactLog>().reaction = ContactLog::DestroySelf;
+        auto& targetLog = target->Add<ContactLog>();
+        Frames(20);
+        EXPECT_FALSE(shot->Alive());
+        EXPECT_EQ(targetLog.collisions, std::vector<std::string>{"shot"});
+    }
+}
+
+// Bodies at rest never fall asleep: a trigger that appears over a hero who has stood still
+// for seconds (a blast, a flame) still meets him.
+TEST_F(PhysicsFixture, TriggerThatAppearsMeetsABodyThatHasLongBeenAtRest) {
+    Ground();
+    SceneObject& hero = Box("hero", {0, 0.5f}, {1, 1}, RigidBody::Dynamic, kPlayer);
     auto& heroLog = hero.Add<ContactLog>();
-    heroLog.hideOnContact = true;
-    auto& coin1 = Box("coin1", {-0.3f, 0}, {0.5f, 0.5f}, kNoBody, kDefault, true).Add<ContactLog>();
-    auto& coin2 = Box("coin2", {0.3f, 0}, {0.5f, 0.5f}, kNoBody, kDefault, true).Add<ContactLog>();
-    Frames(20);
-    EXPECT_EQ(heroLog.triggers.size(), 1u);
-    EXPECT_FALSE(hero.Shown());
-    EXPECT_EQ(coin1.triggers.size() + coin2.triggers.size(), 1u) << "only the first event's coin hears of the hero";
+    Frames(300);  // six seconds standing still
+    ASSERT_TRUE(heroLog.triggers.empty());
+    for (int body : {kNoBody, static_cast<int>(RigidBody::Kinematic)}) {
+        SceneObject& blast = Box(body == kNoBody ? "blast" : "flame", {0.5f, 0.6f}, {2, 2}, body, kDefault, true);
+        Frames(2);
+        scene->Destroy(blast);
+    }
+    EXPECT_EQ(heroLog.triggers, (std::vector<std::string>{"blast", "flame"}));
 }
 
 TEST_F(PhysicsFixture, TurningOrSwitchingABodyWhileTouchingIsNoNewContact) {

@@ -1,0 +1,31 @@
+#include "weapons/GranadeExplosion.h"
+
+#include "weapons/Launch.h"
+
+namespace {
+constexpr float kFuseSeconds = 3;
+constexpr float kBlastSeconds = 0.2f;
+}  // namespace
+
+void GranadeExplosion::Describe(br::TypeBuilder<GranadeExplosion>& t) {
+    DescribeBlast(t, "Granade", &GranadeExplosion::Granade);
+    t.Field("rb", &GranadeExplosion::rb);
+    t.Field("speed", &GranadeExplosion::speed);
+}
+BR_REGISTER(GranadeExplosion);
+
+GranadeExplosion::GranadeExplosion() : FusedExplosive(kBlastSeconds, kFuseSeconds) {}
+
+void GranadeExplosion::OnActivate() {
+    explosionCircle->SetShown(false);
+    LaunchAlongFacing(Object(), *rb, speed);
+    LightFuse();
+}
+
+void GranadeExplosion::FuseBurntDown() {
+    ExplosionShake();
+    explosionCircle->SetShown(true);
+    Boom();
+    hasExploded = true;
+    Granade->SetShown(false);
+}

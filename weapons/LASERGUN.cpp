@@ -1,0 +1,23 @@
+#include "weapons/LASERGUN.h"
+
+#include "enemies/BOT.h"
+#include "weapons/Launch.h"
+
+void LASERGUN::Describe(br::TypeBuilder<LASERGUN>& t) {
+    t.Field("speed", &LASERGUN::speed);
+    t.Field("damage", &LASERGUN::damage);
+    t.Field("rb", &LASERGUN::rb);
+}
+BR_REGISTER(LASERGUN);
+
+void LASERGUN::OnCreate() { Destroy(Object(), lifetime); }
+
+void LASERGUN::OnActivate() { LaunchAlongFacing(Object(), *rb, speed); }
+
+// Only the basic bot feels the beam; the beam itself flies on.
+void LASERGUN::OnTriggerBegin(br::SceneObject& other) {
+    BOT* bot = other.Get<BOT>();
+    if (!bot) return;
+    bot->health -= damage;
+    if (bot->health <= 0) bot->Die();
+}

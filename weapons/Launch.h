@@ -1,0 +1,11 @@
+// The straight launch that every shot and thrown explosive gets when it appears: along its
+// own facing (its +x axis in the world), once. From then on the physics moves it alone, so
+// the template's body settings decide whether gravity bends the path.
+#pragma once
+
+#include "platform/physics.h"
+#include "platform/scene_object.h"
+
+inline void LaunchAlongFacing(const br::SceneObject& object, br::RigidBody& rb, float speed) {
+    rb.SetVelocity(object.Right().XY() * speed);
+}

@@ -1,0 +1,61 @@
+#include "weapons/Portal.h"
+
+#include "platform/random.h"
+#include "platform/store.h"
+
+namespace {
+constexpr float kRedrawSeconds = 7;
+
+// The offer list from shop level 1 on, in shop order after the two free weapons; level L
+// offers its first L + 2. Level 0 offers the shotgun and the grenade alone.
+constexpr br::ObjectRef Portal::*kOffers[] = {&Portal::Gun4, &Portal::Gun9, &Portal::Gran,
+                                              &Portal::Gun2, &Portal::Gun1, &Portal::Gun3,
+                                              &Portal::Mine, &Portal::Gun6, &Portal::Gun5};
+constexpr br::ObjectRef Portal::*kFreeOffers[] = {&Portal::Gun4, &Portal::Gran};
+
+bool KnownLevel(int level) { return level >= 0 && level <= Portal::kTopLevel; }
+int OfferCount(int level) { return level + 2; }
+}  // namespace
+
+void Portal::Describe(br::TypeBuilder<Portal>& t) {
+    t.Field("Gun1", &Portal::Gun1);
+    t.Field("Gun2", &Portal::Gun2);
+    t.Field("Gun3", &Portal::Gun3);
+    t.Field("Gun4", &Portal::Gun4);
+    t.Field("Gun5", &Portal::Gun5);
+    t.Field("Gun6", &Portal::Gun6);
+    t.Field("Mine", &Portal::Mine);
+    t.Field("Gran", &Portal::Gran);
+    t.Field("Gun9", &Portal::Gun9);
+    t.Field("check", &Portal::check);
+    t.Field("isShipGunSold", &Portal::isShipGunSold);
+    t.Method("OnActivate", &Portal::OnActivate);
+}
+BR_REGISTER(Portal);
+
+br::ObjectRef* Portal::Offer(int level, int position) {
+    if (!KnownLevel(level) || position < 1 || position > OfferCount(level)) return nullptr;
+    auto field = level == 0 ? kFreeOffers[position - 1] : kOffers[position - 1];
+    return &(this->*field);
+}
+
+// Uses the level the field holds, so the very first draw, before any frame has read the
+// store, follows the scene's value. Every pickup of the level's list is put away, the fire
+// gun included at every level, so that one pickup at a time is on offer.
+void Portal::OnActivate() {
+    const int level = isShipGunSold;
+    if (!KnownLevel(level)) return;
+    check = Rng().Range(1, level + 3);
+    for (int position = 1; position <= OfferCount(level); ++position) (*Offer(level, position))->SetShown(false);
+}
+
+// Shows the drawn pickup once and asks for the next draw; check goes back to 0, so at most
+// one redraw is ever pending.
+void Portal::FrameTick() {
+    isShipGunSold = Stored().GetInt("isShipGunSold");
+    br::ObjectRef* drawn = Offer(isShipGunSold, check);
+    if (!drawn) return;
+    (*drawn)->SetShown(true);
+    check = 0;
+    Later("OnActivate", kRedrawSeconds);
+}

@@ -1,0 +1,13 @@
+// Sends the rocket on its way; the rocket's own script (RocketEXPL) sets it off.
+#pragma once
+
+#include "platform/physics.h"
+#include "platform/script.h"
+
+class bulletcore : public br::Script {
+    BR_SCRIPT(bulletcore)
+    float speed = 10;  // world units per second
+    br::Ref<br::RigidBody> rb;
+
+    void OnActivate() override;
+};
