@@ -44,11 +44,11 @@ public:
     void AddLiveBots(int n, float xFrom = -14, float xTo = 64) {
         for (int i = 0; i < n; ++i) Spawn({rng.Range(xFrom, xTo), rng.Range(1.0f, 4.0f), 0});
     }
-    // Bots that lived for a frame and died, far from one another (as a long run leaves them),
-    // with their death effects played out.
+    // Bots that lived for a frame and died, out of one another's reach (as a long run leaves
+    // them, wherever they fell), with their death effects played out.
     void AddDeadBots(int n) {
         std::vector<BOT*> bots;
-        for (int i = 0; i < n; ++i) bots.push_back(Spawn({-14.0f + 0.9f * (i % 88), 6.0f + 0.9f * (i / 88), 0}));
+        for (int i = 0; i < n; ++i) bots.push_back(Spawn({-14.0f + 1.5f * (i % 88), 20.0f + 1.5f * (i / 88), 0}));
         engine.RunFrame(kDt);
         for (BOT* b : bots) b->Die();
         for (int i = 0; i < 40; ++i) engine.RunFrame(kDt);
@@ -94,7 +94,8 @@ void ClosingIn(benchmark::State& state, int liveBots, int deadBots) {
 }
 
 void LiveBotsClosingIn(benchmark::State& state) { ClosingIn(state, static_cast<int>(state.range(0)), 0); }
-BENCHMARK(LiveBotsClosingIn)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LiveBotsClosingIn)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LiveBotsClosingIn)->Arg(1000)->Iterations(120)->Unit(benchmark::kMillisecond);
 
 // 100 live bots closing in, with no dead bots in the scene and with 10,000.
 void DeadBotsInTheScene(benchmark::State& state) { ClosingIn(state, 100, static_cast<int>(state.range(0))); }
