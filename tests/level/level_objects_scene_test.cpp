@@ -1,0 +1,93 @@
+// Headless runs of scene 1: the fuel tanks, the saw, the falling platforms and the
+// clean-up at the kill line as the scene files place them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/physics.h"
+#include "tests/weapons/scene1_fixture.h"
+
+namespace weapontest {
+namespace {
+
+using LevelObjects = Scene1;
+
+// A shot at the first tank of the row: its blast sets off its neighbour, and that one's the
+// next; the tanks elsewhere stay.
+TEST_F(LevelObjects, AShotSetsOffATankAndItsBlastItsNeighbour) {
+    Load(14.6f);
+    Hold(9);
+    Fire();
+    RunFor(0.15);
+    EXPECT_FALSE(Obj("RedTankB/TankBody").ShownSelf());
+    RunFor(0.3);
+    EXPECT_FALSE(Obj("GreenTankB/TankBody").ShownSelf());
+    EXPECT_FALSE(Obj("RedTankC/TankBody").ShownSelf());
+    EXPECT_EQ(Heard("explosion"), 3);
+    EXPECT_EQ(Copies("TankExplosion"), 3);
+    for (const char* t : {"RedTankA", "GreenTankA", "GreenTankD", "RedTankD"})
+        EXPECT_TRUE(Obj(std::string(t) + "/TankBody").ShownSelf()) << t;
+    EXPECT_FALSE(Dead());  // far enough from the first blast
+    RunFor(0.2);
+    EXPECT_FALSE(Obj("RedTankC/TankBlast").ShownSelf());  // every blast circle put away again
+}
+
+// The hero lands on the bridge over the last gap: half a second later it drops with him on
+// it; he jumps off to the far side, and 7 s after the drop the bridge glides home.
+TEST_F(LevelObjects, TheHeroFallsWithAFallingPlatformAndItComesHome) {
+    Load(43);
+    br::SceneObject& bridge = Obj("FallingPlatform1");
+    const br::Vec3 home = bridge.Position();
+    hero->SetPosition({home.x, home.y + 1.05f, 0});  // just above it
+    hero->Get<br::RigidBody>()->SetVelocity({0, 0});
+    while (!heroScript->IsGrounded) Frames(1);
+    const double landed = Now();
+    RunFor(0.45);
+    EXPECT_EQ(bridge.Position(), home);
+    RunFor(0.35);
+    EXPECT_LT(bridge.Position().y, home.y - 0.2f);
+    EXPECT_NEAR(hero->Position().y - bridge.Position().y, 1.0f, 0.1f);  // riding it down
+
+    heroScript->OnClickJump();
+    heroScript->RightButtonDown();
+    RunFor(0.45);
+    heroScript->Stop();  // short of the spikes
+    RunFor(0.8);
+    EXPECT_FALSE(Dead());
+    EXPECT_GT(hero->Position().x, 48.2f);  // on the far side
+    EXPECT_NEAR(hero->Position().y, 0.75f, 0.1f);
+
+    RunFor(7.3 - (Now() - landed));
+    EXPECT_LT(bridge.Position().y, home.y - 5);
+    RunFor(6);
+    EXPECT_EQ(bridge.Position(), home);
+    EXPECT_TRUE(bridge.Get<br::RigidBody>()->IsKinematic());
+}
+
+// A grenade that strays into a gap is gone at the kill line before its fuse runs out.
+TEST_F(LevelObjects, AStrayGrenadeIsDestroyedAtTheKillLine) {
+    br::SceneObject* grenade = SpawnTemplate("HandGrenade", {28.5f, -2, 0});
+    br::ObjectRef ref = grenade;
+    RunFor(1.5);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(Heard("explosion"), 0);
+    RunFor(2);
+    EXPECT_EQ(Heard("explosion"), 0);
+}
+
+TEST_F(LevelObjects, TheSawTurnsAFixedAngleEveryPhysicsStep) {
+    br::SceneObject& saw = Obj("Saw1");
+    const float before = saw.EulerAngles().z;
+    RunFor(0.2);  // ten steps of 0.02 s
+    float turned = saw.EulerAngles().z - before;
+    if (turned > 0) turned -= 360;
+    EXPECT_NEAR(std::fmod(-turned, 6.0f), 0, 1e-2f);
+    EXPECT_GE(-turned, 54);
+    engine.GetClock().SetTimeScale(0);
+    const float paused = saw.EulerAngles().z;
+    Frames(30);
+    EXPECT_EQ(saw.EulerAngles().z, paused);
+}
+
+}  // namespace
+}  // namespace weapontest

@@ -1,0 +1,159 @@
+// Headless runs of scene 1: the weapons as the scene files set them up.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "hero/KillsScript.h"
+#include "tests/weapons/scene1_fixture.h"
+
+namespace weapontest {
+namespace {
+
+using Weapons = Scene1;
+
+struct SlotCase {
+    int slot;
+    const char* spawns;  // the template its press copies; null for the flame
+    const char* clip;    // null: thrown without a sound
+};
+const SlotCase kSlots[] = {
+    {1, "AGRShell", "granadelauncher"}, {2, nullptr, "fireshot"},      {3, "Rocket", "rocketlauncher"},
+    {4, "Pellet", "shotgun"},           {5, "LaserBeam", "laser"},     {6, "MinigunShot", "minigun"},
+    {7, "LandMine", nullptr},           {8, "HandGrenade", nullptr},   {9, "ShipShot", "shipgun"},
+};
+
+// Each weapon fires from the hero's hands through the fire button, and the label counts
+// the held slot's ammunition down.
+TEST_F(Weapons, EachWeaponFiresFromTheHerosHandsAndTheLabelCountsDown) {
+    for (const SlotCase& c : kSlots) {
+        SCOPED_TRACE(c.slot);
+        Load();
+        Hold(c.slot);
+        const int start = Pickup(c.slot).StartingAmmo();
+        EXPECT_EQ(Label(), std::to_string(start));
+        const br::Vec3 muzzle = Obj("Hero/FirePoint").Position();
+
+        Fire();
+        Frames(1);
+        EXPECT_EQ(Label(), std::to_string(start - 1));
+        EXPECT_EQ(Heard(c.clip ? c.clip : "none"), c.clip ? 1 : 0);
+        if (c.spawns) {
+            ASSERT_GE(Copies(c.spawns), 1);
+            const br::SceneObject* shot = nullptr;
+            for (const auto& o : scene->Roots())
+                if (o->Alive() && o->Name() == c.spawns) shot = o.get();
+            EXPECT_NEAR(shot->Position().y, muzzle.y, 0.3f);
+            EXPECT_GT(shot->Position().x, muzzle.x - 0.05f);  // on its way to the right
+        } else {
+            EXPECT_TRUE(Obj("Hero/FirePoint/FlameEffect").Shown());
+            EXPECT_TRUE(Obj("Hero/FirePoint/FlameCollider").Shown());
+        }
+        for (int i = 1; i < start; ++i) {
+            RunFor(0.4);
+            Fire();
+        }
+        Frames(1);
+        EXPECT_EQ(Label(), "0");
+        Fire();  // empty: nothing more
+        Frames(1);
+        EXPECT_EQ(Label(), "0");
+        EXPECT_FALSE(Dead());
+    }
+}
+
+// Turned round, he fires to the left.
+TEST_F(Weapons, ATurnedHeroFiresToTheLeft) {
+    Hold(9);
+    FaceLeft();
+    const float x = hero->Position().x;
+    Fire();
+    RunFor(0.2);
+    ASSERT_EQ(Copies("ShipShot"), 1);
+    br::SceneObject& shot = *scene->Find("ShipShot");
+    EXPECT_LT(shot.Position().x, x - 1.5f);
+    EXPECT_LT(shot.Get<br::RigidBody>()->Velocity().x, -10);
+}
+
+// A basic bot a couple of steps ahead dies of every gun's shot, and of a mine it runs into.
+TEST_F(Weapons, ShotsKillBots) {
+    struct Case {
+        int slot;
+        float botAhead;  // from the hero's centre
+        double within;   // seconds
+    };
+    const Case cases[] = {{1, 2.4f, 0.6}, {2, 2.4f, 0.3}, {3, 2.4f, 0.6}, {4, 2.4f, 0.5}, {5, 2.4f, 0.5},
+                          {6, 2.4f, 0.5}, {9, 2.4f, 0.5}, {7, 3.5f, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slot);
+        Load();
+        Hold(c.slot);
+        br::SceneObject* bot = SpawnTemplate("BasicBot", hero->Position() + br::Vec3{c.botAhead, -0.3f, 0});
+        Frames(1);
+        Fire();
+        const double end = Now() + c.within;
+        while (Now() < end && KillsScript::killsValue == 0) Frames(1);
+        EXPECT_EQ(KillsScript::killsValue, 1);
+        EXPECT_FALSE(bot->ShownSelf());
+    }
+}
+
+// A rocket at the red tank: the tank goes up, its blast sets off the green tank beside it
+// and a mine lying near, and the blasts kill the hero.
+TEST_F(Weapons, BlastsSetEachOtherOffAndKillTheHero) {
+    Load(-9.4f);
+    Hold(3);
+    SpawnTemplate("LandMine", {-4.6f, 0.2f, 0});
+    RunFor(0.3);
+    Fire();
+    RunFor(1);
+    EXPECT_FALSE(Obj("RedTankA/TankBody").ShownSelf());
+    EXPECT_FALSE(Obj("GreenTankA/TankBody").ShownSelf());
+    EXPECT_EQ(Copies("LandMine"), 1);
+    EXPECT_FALSE(scene->Find("LandMine")->ShownSelf());  // it went up in its own blast
+    EXPECT_TRUE(Dead());
+    EXPECT_GE(Heard("explosion"), 4);  // rocket, two tanks, mine
+    EXPECT_TRUE(Obj("RedTankB/TankBody").ShownSelf());
+}
+
+// The portal shows one pickup at a time, of those that the stored shop level offers, and
+// draws anew every 7 s of game time.
+TEST_F(Weapons, PortalShowsOnePickupAtATimeAndDrawsAnewEverySevenSeconds) {
+    const char* pickups[] = {"PickupGUN1", "PickupGUN2", "PickupGUN3",     "PickupGUN4", "PickupGUN5",
+                             "PickupGUN6", "PickupMINE7", "PickupGranade8", "PickupGUN9"};
+    struct Case {
+        int level;
+        std::set<std::string> offer;
+    };
+    const Case cases[] = {{0, {"PickupGUN4", "PickupGranade8"}},
+                          {7, {pickups, pickups + 9}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        engine.Stored().SetInt("isShipGunSold", c.level);
+        Load(-12);  // well away from the portal
+        std::set<std::string> seen;
+        std::vector<double> redraws;
+        bool wasEmpty = false;
+        const double end = Now() + 7 * 8;
+        while (Now() < end) {
+            Frames(1);
+            std::vector<std::string> shown;
+            for (const char* p : pickups)
+                if (scene->Find(p)->ShownSelf()) shown.push_back(p);
+            ASSERT_LE(shown.size(), 1u);
+            if (shown.empty() && !wasEmpty) redraws.push_back(Now());
+            wasEmpty = shown.empty();
+            for (const auto& s : shown) {
+                EXPECT_TRUE(c.offer.count(s)) << s;
+                seen.insert(s);
+            }
+        }
+        ASSERT_GE(redraws.size(), 7u);
+        for (size_t i = 1; i < redraws.size(); ++i) EXPECT_NEAR(redraws[i] - redraws[i - 1], 7, 0.05);
+        EXPECT_GE(seen.size(), 2u);
+    }
+}
+
+}  // namespace
+}  // namespace weapontest
