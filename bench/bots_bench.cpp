@@ -4,7 +4,9 @@
 #include <malloc.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "enemies/BOT.h"
 #include "hero/HEROSCRIPT.h"
@@ -25,66 +27,102 @@ br::EngineOptions Options() {
     return o;
 }
 
-// Scene 1 with the spawners off, a hero whom bots cannot kill, and a given number of live
-// basic bots around him and dead ones hidden away.
+// Scene 1 with the spawners off and a hero whom bots cannot hurt, so that the bots in play
+// are the ones put there and the level keeps running.
 class Level {
 public:
-    Level(int liveBots, int deadBots) : engine(Options()) {
+    Level() : engine(Options()) {
         engine.SetScene(br::LoadSceneFiles(engine, kAssets, 1));
         scene = &engine.CurrentScene();
-        // The bots in play are the ones put here.
         if (br::SceneObject* spawners = scene->Find("Spawners")) spawners->SetShown(false);
         hero = scene->FindWithTag("Player");
-        if (auto* h = hero->Get<HEROSCRIPT>()) h->maxHealth = 0;  // bots are harmless
+        if (auto* h = hero->Get<HEROSCRIPT>()) h->maxHealth = 0;
         engine.RunFrame(kDt);
-        AddDeadBots(deadBots);
-        AddLiveBots(liveBots);
-        for (int i = 0; i < 10; ++i) engine.RunFrame(kDt);
     }
 
-    void AddDeadBots(int n) {
-        std::vector<BOT*> bots = Spawn(n, 0);
-        engine.RunFrame(kDt);  // activation
-        for (BOT* b : bots) b->Die();
-        // Let the death effects play out, so that only the bodies remain.
-        for (int i = 0; i < 60; ++i) engine.RunFrame(kDt);
+    // Live basic bots over the whole level, dropped onto the ground; they start homing at once.
+    void AddLiveBots(int n, float xFrom = -14, float xTo = 64) {
+        for (int i = 0; i < n; ++i) Spawn({rng.Range(xFrom, xTo), rng.Range(1.0f, 4.0f), 0});
     }
-    void AddLiveBots(int n) { Spawn(n, 8); }
+    // Bots that lived for a frame and died, out of one another's reach (as a long run leaves
+    // them, wherever they fell), with their death effects played out.
+    void AddDeadBots(int n) {
+        std::vector<BOT*> bots;
+        for (int i = 0; i < n; ++i) bots.push_back(Spawn({-14.0f + 1.5f * (i % 88), 20.0f + 1.5f * (i / 88), 0}));
+        engine.RunFrame(kDt);
+        for (BOT* b : bots) b->Die();
+        for (int i = 0; i < 40; ++i) engine.RunFrame(kDt);
+    }
+    int LiveBots() const {
+        int n = 0;
+        for (const auto& o : scene->Roots()) n += o->Alive() && o->Shown() && o->Get<BOT>() != nullptr;
+        return n;
+    }
 
     br::Engine engine;
     br::Scene* scene = nullptr;
     br::SceneObject* hero = nullptr;
 
 private:
-    std::vector<BOT*> Spawn(int n, float spread) {
-        const br::SceneObject* bot = scene->FindTemplate("BasicBot");
-        const br::Vec3 at = hero->Position();
-        std::vector<BOT*> out;
-        br::Random rng(11);
-        for (int i = 0; i < n; ++i) {
-            const br::Vec3 p{at.x + rng.Range(-spread, spread), at.y + 1 + rng.Range(0.0f, spread / 4), 0};
-            out.push_back(scene->Spawn(*bot, p, br::Quat::Identity())->Get<BOT>());
-        }
-        return out;
+    BOT* Spawn(br::Vec3 p) {
+        return scene->Spawn(*scene->FindTemplate("BasicBot"), p, br::Quat::Identity())->Get<BOT>();
     }
+    br::Random rng{11};
 };
 
-void LiveBotsHoming(benchmark::State& state) {
-    Level level(static_cast<int>(state.range(0)), 0);
-    for (auto _ : state) level.engine.RunFrame(kDt);
-    state.counters["ticking scripts"] = static_cast<double>(level.scene->TickingScripts());
+// The first two seconds of game time after the live bots appear over the level: they close
+// in from everywhere. A fresh level every 120 frames. The live bots come first, so that both
+// runs of the dead-bot comparison draw the same speeds for them.
+void ClosingIn(benchmark::State& state, int liveBots, int deadBots) {
+    std::unique_ptr<Level> level;
+    int frame = 120;
+    double live = 0, runs = 0;
+    for (auto _ : state) {
+        if (frame == 120) {
+            state.PauseTiming();
+            if (level) live += level->LiveBots(), ++runs;
+            level = std::make_unique<Level>();
+            level->AddLiveBots(liveBots);
+            level->AddDeadBots(deadBots);
+            frame = 0;
+            state.ResumeTiming();
+        }
+        level->engine.RunFrame(kDt);
+        ++frame;
+    }
+    state.counters["live bots after 2 s"] = runs ? live / runs : level->LiveBots();
 }
-BENCHMARK(LiveBotsHoming)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-// 100 live bots, with and without 10,000 dead ones in the scene.
-void DeadBotsInTheScene(benchmark::State& state) {
-    Level level(100, static_cast<int>(state.range(0)));
-    for (auto _ : state) level.engine.RunFrame(kDt);
-}
+void LiveBotsClosingIn(benchmark::State& state) { ClosingIn(state, static_cast<int>(state.range(0)), 0); }
+BENCHMARK(LiveBotsClosingIn)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LiveBotsClosingIn)->Arg(1000)->Iterations(120)->Unit(benchmark::kMillisecond);
+
+// 100 live bots closing in, with no dead bots in the scene and with 10,000.
+void DeadBotsInTheScene(benchmark::State& state) { ClosingIn(state, 100, static_cast<int>(state.range(0))); }
 BENCHMARK(DeadBotsInTheScene)->Arg(0)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// Later on: the bots have reached the hero and crowd around him.
+void LiveBotsCrowdingTheHero(benchmark::State& state) {
+    Level level;
+    level.AddLiveBots(static_cast<int>(state.range(0)));
+    for (int i = 0; i < 600; ++i) level.engine.RunFrame(kDt);
+    for (auto _ : state) level.engine.RunFrame(kDt);
+    state.counters["live bots"] = level.LiveBots();
+}
+BENCHMARK(LiveBotsCrowdingTheHero)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LiveBotsCrowdingTheHero)->Arg(1000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The level alone (no live bots), with no dead bots and with 10,000: what the dead ones cost
+// by themselves.
+void DeadBotsInAQuietLevel(benchmark::State& state) {
+    Level level;
+    level.AddDeadBots(static_cast<int>(state.range(0)));
+    for (auto _ : state) level.engine.RunFrame(kDt);
+}
+BENCHMARK(DeadBotsInAQuietLevel)->Arg(0)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 void MemoryPerDeadBot(benchmark::State& state) {
-    Level level(0, 0);
+    Level level;
     size_t before = 0, after = 0;
     for (auto _ : state) {
         before = mallinfo2().uordblks;
