@@ -458,16 +458,14 @@ void Scene::RunDueCalls() {
     std::erase_if(routines_, [](const RunningRoutine& r) { return !r.script.Get() || r.routine.Done(); });
 }
 
-void Scene::SafeCall(Script& script, const char* what, const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        static std::set<std::string> told;
-        const std::string key = script.Type().name + "/" + what + "/" + script.Object().Name();
-        if (told.insert(key).second)
-            script.GetEngine().Report(script.Type().name + " on '" + script.Object().Name() + "', in " + what +
-                                      ": " + e.what());
-    }
+void Scene::ReportFailure(Script& script, const char* what, const std::exception& e) {
+    // Once per script class, callback and object: a broken reference in a frame tick
+    // would otherwise fill the log sixty times a second.
+    static std::set<std::string> told;
+    const std::string key = script.Type().name + "/" + what + "/" + script.Object().Name();
+    if (told.insert(key).second)
+        script.GetEngine().Report(script.Type().name + " on '" + script.Object().Name() + "', in " + what + ": " +
+                                  e.what());
 }
 
 }  // namespace br

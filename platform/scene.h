@@ -84,7 +84,15 @@ public:
     size_t RunningRoutines() const { return routines_.size(); }
 
     // Runs a script callback, catching and reporting a broken reference in the scene data.
-    static void SafeCall(Script& script, const char* what, const std::function<void()>& f);
+    template <class F>
+    static void SafeCall(Script& script, const char* what, F&& f) {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            ReportFailure(script, what, e);
+        }
+    }
+    static void ReportFailure(Script& script, const char* what, const std::exception& e);
 
 private:
     friend class SceneObject;
