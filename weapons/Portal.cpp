@@ -40,13 +40,16 @@ br::ObjectRef* Portal::Offer(int level, int position) {
 }
 
 // Uses the level the field holds, so the very first draw, before any frame has read the
-// store, follows the scene's value. Every pickup of the level's list is put away, the fire
-// gun included at every level, so that one pickup at a time is on offer.
+// store, follows the scene's value. Every pickup of the level's list is put away, except
+// at level 4, where the fire gun is brought out instead and stays on offer beside each draw.
 void Portal::OnActivate() {
     const int level = isShipGunSold;
     if (!KnownLevel(level)) return;
     check = Rng().Range(1, level + 3);
-    for (int position = 1; position <= OfferCount(level); ++position) (*Offer(level, position))->SetShown(false);
+    for (int position = 1; position <= OfferCount(level); ++position) {
+        br::ObjectRef& pickup = *Offer(level, position);
+        pickup->SetShown(level == 4 && &pickup == &Gun2);
+    }
 }
 
 // Shows the drawn pickup once and asks for the next draw; check goes back to 0, so at most
