@@ -26,7 +26,7 @@ void ColliderFields(TypeBuilder<C>& t) {
 constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
 
 PhysicsWorld::Impl& WorldOf(const Component& c) { return c.GetScene().Physics().GetImpl(); }
-b2Body* BodyOf(void* backend) { return backend ? static_cast<BodyRec*>(backend)->body : nullptr; }
+BodyRec* RecOf(void* backend) { return static_cast<BodyRec*>(backend); }
 }  // namespace
 void Collider::Describe(TypeBuilder<Collider>& t) { ColliderFields(t); }
 void BoxCollider::Describe(TypeBuilder<BoxCollider>& t) {
@@ -46,28 +46,40 @@ BR_REGISTER(EdgeCollider);
 RigidBody::RigidBody() { wantsTransformEvents_ = true; }
 RigidBody::~RigidBody() = default;  // the scene detaches every component before it frees it
 
+// A hidden object's body is out of the world: its motion is kept on the record, changed
+// as the body itself would change it, and carried back into the world when it is shown.
 Vec2 RigidBody::Velocity() const {
-    const b2Body* b = BodyOf(backend);
-    if (!b) return {};
-    const b2Vec2 v = b->GetLinearVelocity();
+    const BodyRec* rec = RecOf(backend);
+    if (!rec) return {};
+    const b2Vec2 v = rec->body ? rec->body->GetLinearVelocity() : rec->velocity;
     return {v.x, v.y};
 }
 
 void RigidBody::SetVelocity(Vec2 v) {
-    if (b2Body* b = BodyOf(backend)) b->SetLinearVelocity({v.x, v.y});
+    BodyRec* rec = RecOf(backend);
+    if (!rec) return;
+    if (rec->body) rec->body->SetLinearVelocity({v.x, v.y});
+    else if (bodyType != Static) rec->velocity = {v.x, v.y};
 }
 
 void RigidBody::AddImpulse(Vec2 impulse) {
-    if (b2Body* b = BodyOf(backend)) b->ApplyLinearImpulseToCenter({impulse.x, impulse.y}, true);
+    BodyRec* rec = RecOf(backend);
+    if (!rec) return;
+    if (rec->body) rec->body->ApplyLinearImpulseToCenter({impulse.x, impulse.y}, true);
+    else if (bodyType == Dynamic) rec->velocity += (1 / (mass > 0 ? mass : 1)) * b2Vec2(impulse.x, impulse.y);
 }
 
 float RigidBody::AngularVelocity() const {
-    const b2Body* b = BodyOf(backend);
-    return b ? b->GetAngularVelocity() / kDegToRad : 0;
+    const BodyRec* rec = RecOf(backend);
+    if (!rec) return 0;
+    return (rec->body ? rec->body->GetAngularVelocity() : rec->angularVelocity) / kDegToRad;
 }
 
 void RigidBody::SetAngularVelocity(float degreesPerSecond) {
-    if (b2Body* b = BodyOf(backend)) b->SetAngularVelocity(degreesPerSecond * kDegToRad);
+    BodyRec* rec = RecOf(backend);
+    if (!rec) return;
+    if (rec->body) rec->body->SetAngularVelocity(degreesPerSecond * kDegToRad);
+    else if (bodyType != Static) rec->angularVelocity = degreesPerSecond * kDegToRad;
 }
 
 void RigidBody::SetKinematic(bool kinematic) {

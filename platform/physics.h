@@ -28,6 +28,8 @@ class RigidBody : public Component {
 
     RigidBody();
     ~RigidBody() override;
+    // While the object is hidden its body is out of the world; the motion below is kept
+    // (and may still be read and set), and the body moves on with it once shown again.
     Vec2 Velocity() const;
     void SetVelocity(Vec2 v);
     void AddImpulse(Vec2 impulse);  // changes the velocity by impulse / mass

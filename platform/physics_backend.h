@@ -61,21 +61,28 @@ struct ColliderRec {
 };
 
 struct BodyRec {
+    // Null while the object is hidden: its body is out of the world and costs nothing per
+    // step; it is built again, with its fixtures, where the object is when it is shown.
     b2Body* body = nullptr;
     SceneObject* object = nullptr;
     RigidBody* rigid = nullptr;  // null for a collider's own static body
     std::vector<ColliderRec*> colliders;
     BodyFrame frame;  // as last synced between body and object (angle in radians)
+    // The motion a body out of the world keeps (scripts may still read and set it); it
+    // moves on with it when shown again. Radians per second.
+    b2Vec2 velocity{0, 0};
+    float angularVelocity = 0;
 
     bool massReported = false;
     size_t slot = 0;  // index in PhysicsWorld::Impl::bodies (rigid bodies only)
 };
 
 // What was last applied of a component's public fields, which scripts may change at any
-// time. Kept in arrays of their own, walked every step, so that the walk stays cheap.
+// time. Kept in arrays of their own, walked every step, so that the walk stays cheap; the
+// records of hidden objects sit behind the walked ones and are brought up to date when shown.
 struct BodySettings {
     BodyRec* rec;
-    b2Body* body;
+    b2Body* body;  // null while out of the world
     const RigidBody* rigid;
     int type;
     float mass, gravityScale, linearDamping;
@@ -146,8 +153,12 @@ struct PhysicsWorld::Impl {
     ContactQueue listener;
     LayerFilter filter;
 
-    std::vector<BodySettings> bodies;         // rigid bodies, by BodyRec::slot
-    std::vector<ColliderSettings> colliders;  // every attached collider, by ColliderRec::slot
+    // Rigid bodies, by BodyRec::slot; the first activeBodies are in the world.
+    std::vector<BodySettings> bodies;
+    size_t activeBodies = 0;
+    // Every attached collider, by ColliderRec::slot; the first activeColliders are shown.
+    std::vector<ColliderSettings> colliders;
+    size_t activeColliders = 0;
     std::vector<ColliderRec*> dirtyList;  // colliders whose owner or fixtures need redoing
 
     // Touching collider pairs (a count of touching fixture pairs), so that a pair reports
@@ -173,6 +184,9 @@ struct PhysicsWorld::Impl {
     // Rigid body settings and state.
     void SetType(BodyRec& rec, int type);
     void ApplyMass(BodyRec& rec);
+    // A rigid body's Box2D body, built where its object is, or taken out of the world.
+    void EnterWorld(BodyRec& rec);
+    void LeaveWorld(BodyRec& rec);
 
     // Brings owners and fixtures up to date; runs before every step, query and overlay.
     void Flush();

@@ -45,12 +45,34 @@ Quat Normalized(Quat q) {
     return {q.x / n, q.y / n, q.z / n, q.w / n};
 }
 
-// Removes a record's settings from their array; the last one takes its place.
-template <class S, class R>
-void SwapRemove(std::vector<S>& list, R* rec) {
-    const size_t i = rec->slot;
-    list[i] = list.back();
+// A settings array holds the records walked every step in front, [0, active), and those
+// of hidden objects behind them.
+template <class S>
+void SwapSlots(std::vector<S>& list, size_t i, size_t j) {
+    if (i == j) return;
+    std::swap(list[i], list[j]);
     list[i].rec->slot = i;
+    list[j].rec->slot = j;
+}
+
+// Moves a record's settings into the walked part or out of it.
+template <class S, class R>
+void SetWalked(std::vector<S>& list, size_t& active, R& rec, bool walked) {
+    if ((rec.slot < active) == walked) return;
+    if (walked) {
+        SwapSlots(list, rec.slot, active);
+        ++active;
+    } else {
+        --active;
+        SwapSlots(list, rec.slot, active);
+    }
+}
+
+// Removes a record's settings from their array.
+template <class S, class R>
+void SwapRemove(std::vector<S>& list, size_t& active, R* rec) {
+    SetWalked(list, active, *rec, false);
+    SwapSlots(list, rec->slot, list.size() - 1);
     list.pop_back();
 }
 }  // namespace
@@ -147,23 +169,11 @@ void PhysicsWorld::Impl::AttachBody(RigidBody& rb) {
     rec->object = &o;
     rec->rigid = &rb;
     rec->frame = FrameOf(o);
-
-    b2BodyDef def;
-    def.type = ToB2(rb.bodyType);
-    def.position = rec->frame.position;
-    def.angle = rec->frame.angle;
-    def.enabled = o.Shown();
-    def.gravityScale = rb.gravityScale;
-    def.linearDamping = rb.linearDamping;
-    def.fixedRotation = rb.fixedRotation;
-    def.bullet = rb.bullet;
-    def.userData.pointer = reinterpret_cast<uintptr_t>(rec);
-    rec->body = world.CreateBody(&def);
     rb.backend = rec;
     rec->slot = bodies.size();
-    bodies.push_back({rec, rec->body, &rb, rb.bodyType, rb.mass, rb.gravityScale, rb.linearDamping, rb.fixedRotation,
+    bodies.push_back({rec, nullptr, &rb, rb.bodyType, rb.mass, rb.gravityScale, rb.linearDamping, rb.fixedRotation,
                       rb.bullet});
-    ApplyMass(*rec);
+    if (o.Shown()) EnterWorld(*rec);  // else when the object is shown
 
     // Colliders already attached below this object may belong to the new body now
     // (a collider listed before its object's rigid body, or a body added later).
@@ -180,26 +190,70 @@ void PhysicsWorld::Impl::AttachBody(RigidBody& rb) {
 void PhysicsWorld::Impl::DetachBody(RigidBody& rb) {
     auto* rec = static_cast<BodyRec*>(rb.backend);
     if (!rec) return;
+    LeaveWorld(*rec);
     // Its colliders find another owner at the next flush (or leave with their objects).
     for (ColliderRec* c : rec->colliders) {
-        c->fixtures.clear();  // destroyed with the body below
         c->owner = nullptr;
         MarkDirty(*c);
     }
     rec->colliders.clear();
-    SwapRemove(bodies, rec);
-    world.DestroyBody(rec->body);
+    SwapRemove(bodies, activeBodies, rec);
     delete rec;
     rb.backend = nullptr;
 }
 
+void PhysicsWorld::Impl::EnterWorld(BodyRec& rec) {
+    if (rec.body) return;
+    const RigidBody& rb = *rec.rigid;
+    rec.frame = FrameOf(*rec.object);  // the object may have moved while out of the world
+    b2BodyDef def;
+    def.type = ToB2(rb.bodyType);
+    def.position = rec.frame.position;
+    def.angle = rec.frame.angle;
+    if (def.type != b2_staticBody) {
+        def.linearVelocity = rec.velocity;
+        def.angularVelocity = rec.angularVelocity;
+    }
+    def.gravityScale = rb.gravityScale;
+    def.linearDamping = rb.linearDamping;
+    def.fixedRotation = rb.fixedRotation;
+    def.bullet = rb.bullet;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&rec);
+    rec.body = world.CreateBody(&def);
+    // Built from the rigid body's fields as they are now, whatever changed meanwhile.
+    bodies[rec.slot] = {&rec, rec.body, &rb, rb.bodyType, rb.mass, rb.gravityScale, rb.linearDamping, rb.fixedRotation,
+                        rb.bullet};
+    SetWalked(bodies, activeBodies, rec, true);
+    ApplyMass(rec);
+    // Its colliders get their fixtures back at the next flush.
+    for (ColliderRec* c : rec.colliders) MarkDirty(*c);
+}
+
+void PhysicsWorld::Impl::LeaveWorld(BodyRec& rec) {
+    if (!rec.body) return;
+    // The fixtures go with the body; their contacts end on the way out.
+    for (ColliderRec* c : rec.colliders) {
+        c->fixtures.clear();
+        colliders[c->slot].built = false;
+    }
+    rec.velocity = rec.body->GetLinearVelocity();
+    rec.angularVelocity = rec.body->GetAngularVelocity();
+    world.DestroyBody(rec.body);
+    rec.body = nullptr;
+    bodies[rec.slot].body = nullptr;
+    SetWalked(bodies, activeBodies, rec, false);
+}
+
 void PhysicsWorld::Impl::BodyShown(RigidBody& rb, bool shown) {
-    if (auto* rec = static_cast<BodyRec*>(rb.backend)) rec->body->SetEnabled(shown);
+    auto* rec = static_cast<BodyRec*>(rb.backend);
+    if (!rec) return;
+    if (shown) EnterWorld(*rec);
+    else LeaveWorld(*rec);
 }
 
 void PhysicsWorld::Impl::BodyMoved(RigidBody& rb) {
     auto* rec = static_cast<BodyRec*>(rb.backend);
-    if (!rec) return;
+    if (!rec || !rec->body) return;  // out of the world: placed when it comes back
     // A script moved the object: the body goes there at once.
     const BodyFrame f = FrameOf(*rec->object);
     rec->frame = f;
@@ -215,6 +269,14 @@ void PhysicsWorld::Impl::SetType(BodyRec& rec, int type) {
         rec.rigid->bodyType = type;
         bodies[rec.slot].type = type;
     }
+    if (!rec.body) {
+        // Out of the world: the body comes back with the new type, and a static one still.
+        if (ToB2(type) == b2_staticBody) {
+            rec.velocity.SetZero();
+            rec.angularVelocity = 0;
+        }
+        return;
+    }
     if (rec.body->GetType() == ToB2(type)) return;
     // Box2D drops the body's contacts on a switch; pairs that still touch are no new contact.
     for (ColliderRec* c : rec.colliders) Suspend(*c);
@@ -225,7 +287,7 @@ void PhysicsWorld::Impl::SetType(BodyRec& rec, int type) {
 
 void PhysicsWorld::Impl::ApplyMass(BodyRec& rec) {
     b2Body* b = rec.body;
-    if (b->GetType() != b2_dynamicBody) return;
+    if (!b || b->GetType() != b2_dynamicBody) return;
     float m = rec.rigid ? rec.rigid->mass : 1;
     if (!(m > 0)) {
         if (!rec.massReported && rec.rigid)
@@ -266,6 +328,7 @@ void PhysicsWorld::Impl::AttachCollider(Collider& c) {
     c.backend = rec;
     rec->slot = colliders.size();
     colliders.push_back({rec, &c, &c.Object(), rec->kind, false, false, 0, 0, 0, {}, {}});
+    SetWalked(colliders, activeColliders, *rec, c.Object().Shown());
     MarkDirty(*rec);
 }
 
@@ -284,7 +347,7 @@ void PhysicsWorld::Impl::DetachCollider(Collider& c) {
     }
     if (rec->dirty) std::erase(dirtyList, rec);
     ForgetPairs(*rec);
-    SwapRemove(colliders, rec);
+    SwapRemove(colliders, activeColliders, rec);
     delete rec;
     c.backend = nullptr;
 }
@@ -292,15 +355,23 @@ void PhysicsWorld::Impl::DetachCollider(Collider& c) {
 void PhysicsWorld::Impl::ColliderShown(Collider& c, bool shown) {
     auto* rec = static_cast<ColliderRec*>(c.backend);
     if (!rec) return;
+    SetWalked(colliders, activeColliders, *rec, shown);
     if (shown) {
         MarkDirty(*rec);  // built at the next flush
         return;
     }
-    // Hidden: out of the world at once, contacts ended.
+    // Hidden: out of the world at once, contacts ended. Meeting again once shown is a new
+    // contact, even soon after a rebuild.
     ReleaseFixtures(*rec, false);
+    ForgetPairs(*rec);
     if (rec->owner) {
-        if (rec->ownsBody) rec->owner->body->SetEnabled(false);
-        else ApplyMass(*rec->owner);
+        if (rec->ownsBody) {
+            DestroyBodyRec(rec->owner);  // a new one is made where the object is when shown
+            rec->owner = nullptr;
+            rec->ownsBody = false;
+        } else {
+            ApplyMass(*rec->owner);
+        }
     }
 }
 
@@ -357,7 +428,6 @@ BodyRec* PhysicsWorld::Impl::MakeOwnBody(ColliderRec& rec) {
     def.type = b2_staticBody;
     def.position = b->frame.position;
     def.angle = b->frame.angle;
-    def.enabled = o.Shown();
     def.userData.pointer = reinterpret_cast<uintptr_t>(b);
     b->body = world.CreateBody(&def);
     b->colliders.push_back(&rec);
@@ -412,6 +482,7 @@ void PhysicsWorld::Impl::Flush() {
     std::vector<BodyRec*> touched;
     for (ColliderRec* rec : work) {
         rec->dirty = false;
+        const bool shown = rec->collider->Object().Shown();
         BodyRec* want = NearestBody(*rec);
         BodyRec* have = rec->owner && !rec->ownsBody ? rec->owner : nullptr;
         const bool rehome = !rec->owner || want != have;
@@ -431,23 +502,20 @@ void PhysicsWorld::Impl::Flush() {
             if (want) {
                 rec->owner = want;
                 want->colliders.push_back(rec);
-            } else {
-                MakeOwnBody(*rec);
+            } else if (shown) {
+                MakeOwnBody(*rec);  // a hidden collider has none until it is shown
             }
         }
-        const bool shown = rec->collider->Object().Shown();
         if (rec->ownsBody) {
-            rec->owner->body->SetEnabled(shown);
-            if (shown) {
-                // The object may have moved while its collider was out of the world.
-                const BodyFrame f = FrameOf(*rec->owner->object);
-                rec->owner->frame = f;
-                rec->owner->body->SetTransform(f.position, f.angle);
-            }
+            // The object may have moved while its collider waited here.
+            const BodyFrame f = FrameOf(*rec->owner->object);
+            rec->owner->frame = f;
+            rec->owner->body->SetTransform(f.position, f.angle);
         }
-        if (shown) BuildFixtures(*rec);
+        // Under a body out of the world, the fixtures wait for the body to come back.
+        if (shown && rec->owner && rec->owner->body) BuildFixtures(*rec);
         rec->suspended = false;
-        if (!rec->ownsBody) touched.push_back(rec->owner);
+        if (rec->owner && !rec->ownsBody) touched.push_back(rec->owner);
     }
     std::sort(touched.begin(), touched.end());
     touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
@@ -456,8 +524,9 @@ void PhysicsWorld::Impl::Flush() {
 
 void PhysicsWorld::Impl::SyncSettings() {
     // Scripts may set the components' public fields directly; apply what changed.
-    for (size_t i = 0; i < bodies.size(); ++i) {
-        if (i + 8 < bodies.size()) __builtin_prefetch(bodies[i + 8].rigid);
+    // Only what is in the world: hidden objects are brought up to date when shown.
+    for (size_t i = 0; i < activeBodies; ++i) {
+        if (i + 8 < activeBodies) __builtin_prefetch(bodies[i + 8].rigid);
         BodySettings& s = bodies[i];
         const RigidBody& rb = *s.rigid;
         if (rb.bodyType != s.type) SetType(*s.rec, rb.bodyType);
@@ -471,8 +540,8 @@ void PhysicsWorld::Impl::SyncSettings() {
             ApplyMass(*s.rec);
         }
     }
-    for (size_t i = 0; i < colliders.size(); ++i) {
-        if (i + 8 < colliders.size()) __builtin_prefetch(colliders[i + 8].collider);
+    for (size_t i = 0; i < activeColliders; ++i) {
+        if (i + 8 < activeColliders) __builtin_prefetch(colliders[i + 8].collider);
         ColliderSettings& s = colliders[i];
         if (!s.built) continue;  // built afresh at the next flush
         const Collider& c = *s.collider;
@@ -509,10 +578,10 @@ void PhysicsWorld::Impl::SyncSettings() {
 void PhysicsWorld::Impl::WriteBack() {
     // Objects of awake bodies follow their bodies. The object keeps what the 2D pose does
     // not hold (its depth, its mirroring, any tilt): a turn of the body turns it about z.
-    for (size_t i = 0; i < bodies.size(); ++i) {
-        if (i + 8 < bodies.size()) __builtin_prefetch(bodies[i + 8].body);
+    for (size_t i = 0; i < activeBodies; ++i) {
+        if (i + 8 < activeBodies) __builtin_prefetch(bodies[i + 8].body);
         const b2Body* b = bodies[i].body;
-        if (b->GetType() == b2_staticBody || !b->IsAwake() || !b->IsEnabled()) continue;
+        if (b->GetType() == b2_staticBody || !b->IsAwake()) continue;
         BodyRec* rec = bodies[i].rec;
         const b2Vec2 p = b->GetPosition();
         const float a = b->GetAngle();
@@ -642,8 +711,8 @@ bool PhysicsWorld::OverlapCircle(Vec2 center, float radius, LayerMask mask) cons
 void PhysicsWorld::ForEachShape(const std::function<void(const DebugShape&)>& f) const {
     Impl& w = *impl_;
     w.Flush();
-    for (const ColliderSettings& settings : w.colliders) {
-        const ColliderRec* rec = settings.rec;
+    for (size_t k = 0; k < w.activeColliders; ++k) {
+        const ColliderRec* rec = w.colliders[k].rec;
         for (size_t i = 0; i < rec->fixtures.size(); ++i) {
             if (rec->kind == ShapeKind::Edge && i % 2 == 1) continue;  // the same edge, facing the other way
             const b2Fixture* fx = rec->fixtures[i];
@@ -681,10 +750,8 @@ void PhysicsWorld::ForEachShape(const std::function<void(const DebugShape&)>& f)
 }
 
 size_t PhysicsWorld::BodyCount() const {
-    size_t n = 0;
-    for (const b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext())
-        if (b->IsEnabled()) ++n;
-    return n;
+    // Hidden objects' bodies are out of the world altogether.
+    return static_cast<size_t>(impl_->world.GetBodyCount());
 }
 
 }  // namespace br

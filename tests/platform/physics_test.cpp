@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -324,6 +325,168 @@ TEST_F(PhysicsFixture, HiddenColliderNeitherCollidesNorIsFound) {
     Frames(60);
     EXPECT_NEAR(second.Position().y, 1.0f, 0.05f);
     EXPECT_EQ(floorLog.collisions, std::vector<std::string>{"second"});
+}
+
+// Hidden objects' bodies leave the world; shown again, they are rebuilt from what their
+// components and objects say by then.
+
+TEST_F(PhysicsFixture, HiddenBodyComesBackWhereItsObjectIsWithTheMotionItKept) {
+    SceneObject& wall = Box("wall", {10, 0}, {1, 4}, kNoBody, kGround);
+    auto& wallLog = wall.Add<ContactLog>();
+    SceneObject& crate = Box("crate", {0, 0}, {1, 1}, RigidBody::Dynamic);
+    auto& rb = *crate.Get<RigidBody>();
+    rb.gravityScale = 0;
+    rb.mass = 2;
+    rb.SetVelocity({-3, 0});
+    Frames(10);
+    const Vec2 left = crate.Position().XY();
+    ASSERT_NEAR(left.x, -0.6f, 1e-3f);
+    auto shapes = [&] {
+        size_t n = 0;
+        World().ForEachShape([&](const DebugShape&) { ++n; });
+        return n;
+    };
+    const size_t bodies = World().BodyCount(), shown = shapes();
+
+    // Hidden while moving: out of the world, its velocity kept and still set by scripts.
+    crate.SetShown(false);
+    EXPECT_EQ(World().BodyCount(), bodies - 1);
+    EXPECT_EQ(shapes(), shown - 1);
+    EXPECT_FALSE(FoundAt(left));
+    EXPECT_NEAR(rb.Velocity().x, -3, 1e-5f);
+    crate.SetPosition({5, 0, 0});
+    rb.SetVelocity({2, 0});
+    rb.AddImpulse({4, 0});  // mass 2: +2
+    rb.SetAngularVelocity(90);
+    EXPECT_NEAR(rb.Velocity().x, 4, 1e-5f);
+    EXPECT_NEAR(rb.AngularVelocity(), 90, 1e-3f);
+    Frames(10);
+    EXPECT_EQ(crate.Position(), (Vec3{5, 0, 0}));
+
+    // Shown: where the object is, moving as last told, and solid again.
+    crate.SetShown(true);
+    EXPECT_EQ(World().BodyCount(), bodies);
+    EXPECT_TRUE(FoundAt({5, 0}));
+    EXPECT_FALSE(FoundAt(left));
+    rb.SetAngularVelocity(0);
+    Frames(10);
+    EXPECT_NEAR(crate.Position().x, 5.8f, 1e-3f);
+    EXPECT_NEAR(rb.Velocity().x, 4, 1e-5f);
+    Frames(60);
+    EXPECT_NEAR(crate.Position().x, 9.0f, 0.05f);
+    EXPECT_EQ(wallLog.collisions, std::vector<std::string>{"crate"});
+    EXPECT_EQ(shapes(), shown);
+}
+
+TEST_F(PhysicsFixture, SettingsChangedWhileHiddenHoldOnceShown) {
+    settings.collide = std::vector<uint32_t>(32, 0xFFFFFFFFu);
+    settings.collide[kBot] &= ~(1u << kGround);
+    settings.collide[kGround] &= ~(1u << kBot);
+    Start();
+    Ground();
+    // Three crates resting on the ground, each changed while hidden.
+    SceneObject& toBot = Box("toBot", {-4, 0.5f}, {1, 1}, RigidBody::Dynamic, kPlayer);
+    SceneObject& toKinematic = Box("toKinematic", {0, 0.5f}, {1, 1}, RigidBody::Dynamic, kPlayer);
+    SceneObject& toTrigger = Box("toTrigger", {4, 0.5f}, {1, 1}, RigidBody::Dynamic, kPlayer);
+    SceneObject& still = Box("still", {8, 0.5f}, {1, 1}, RigidBody::Dynamic, kPlayer);
+    auto& stillLog = still.Add<ContactLog>();
+    Frames(20);
+    for (SceneObject* o : {&toBot, &toKinematic, &toTrigger}) o->SetShown(false);
+    toBot.SetLayer(kBot);  // a layer that passes through the ground
+    auto& krb = *toKinematic.Get<RigidBody>();
+    krb.SetKinematic(true);
+    krb.SetVelocity({1, 0});
+    toKinematic.SetPosition({0, 3, 0});
+    toTrigger.Get<BoxCollider>()->isTrigger = true;
+    toTrigger.SetPosition({8, 0.5f, 0});  // over the crate that stayed
+    Frames(5);
+    for (SceneObject* o : {&toBot, &toKinematic, &toTrigger}) o->SetShown(true);
+    Frames(50);
+    EXPECT_LT(toBot.Position().y, -2.0f);
+    EXPECT_TRUE(krb.IsKinematic());
+    EXPECT_NEAR(toKinematic.Position().x, 1.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(toKinematic.Position().y, 3.0f);
+    EXPECT_LT(toTrigger.Position().y, -2.0f);
+    EXPECT_EQ(stillLog.triggers, std::vector<std::string>{"toTrigger"});
+    EXPECT_NEAR(still.Position().y, 0.5f, 0.05f);
+}
+
+TEST_F(PhysicsFixture, HiddenThenShownIsANewContact) {
+    // A hero standing in two triggers, one on its own static body, one on a kinematic body,
+    // hidden for a step and shown again: each meets him again.
+    Ground();
+    SceneObject& hero = Box("hero", {0, 0.5f}, {1, 1}, RigidBody::Dynamic, kPlayer);
+    auto& heroLog = hero.Add<ContactLog>();
+    SceneObject& flame = Box("flame", {0, 0.5f}, {2, 2}, kNoBody, kDefault, true);
+    SceneObject& saw = Box("saw", {0.2f, 0.5f}, {2, 2}, RigidBody::Kinematic, kDefault, true);
+    Frames(5);
+    auto count = [&](const std::string& name) { return std::count(heroLog.triggers.begin(), heroLog.triggers.end(), name); };
+    ASSERT_EQ(count("flame"), 1);
+    ASSERT_EQ(count("saw"), 1);
+    flame.SetShown(false);
+    saw.SetShown(false);
+    Frames(1);
+    flame.SetShown(true);
+    saw.SetShown(true);
+    Frames(2);
+    EXPECT_EQ(count("flame"), 2);
+    EXPECT_EQ(count("saw"), 2);
+
+    // Right after a switch of the platform under him (a pair carried over a rebuild), he
+    // is hidden and shown: landing back on it is a new contact too.
+    SceneObject& platform = Box("platform", {10, 0}, {4, 0.5f}, RigidBody::Kinematic, kGround);
+    auto& platformLog = platform.Add<ContactLog>();
+    hero.SetPosition({10, 0.75f, 0});
+    Frames(10);
+    ASSERT_EQ(platformLog.collisions, std::vector<std::string>{"hero"});
+    auto& prb = *platform.Get<RigidBody>();
+    prb.SetKinematic(false);
+    prb.SetKinematic(true);
+    hero.SetShown(false);
+    Frames(1);
+    hero.SetShown(true);
+    Frames(2);
+    EXPECT_EQ(platformLog.collisions, (std::vector<std::string>{"hero", "hero"}));
+}
+
+TEST_F(PhysicsFixture, SettingsReachTheirOwnBodiesAfterMuchHidingShowingAndDestroying) {
+    // Crates in a row over the ground, hidden, shown and destroyed in a jumbled order; the
+    // survivors that are shown are then sent up, every other one, by their own settings.
+    Ground();
+    constexpr int kCrates = 12;
+    std::vector<ObjectRef> crates;
+    for (int i = 0; i < kCrates; ++i) crates.emplace_back(&Box("crate", {i * 1.5f, 0.5f}, {1, 1}, RigidBody::Dynamic));
+    Frames(10);
+    auto at = [&](int i) -> SceneObject& { return *crates[static_cast<size_t>(i)].Get(); };
+    for (int i : {3, 0, 7, 11, 5, 2}) at(i).SetShown(false);
+    for (int i : {7, 0}) at(i).SetShown(true);
+    scene->Destroy(at(4));
+    scene->Destroy(at(3));
+    for (int i : {9, 1}) at(i).SetShown(false);
+    at(11).SetShown(true);
+    scene->Destroy(at(8));
+    at(1).SetShown(true);
+    Frames(5);
+    const std::vector<int> hidden{2, 5, 9}, gone{3, 4, 8};
+    auto among = [](const std::vector<int>& l, int i) { return std::find(l.begin(), l.end(), i) != l.end(); };
+    for (int i = 0; i < kCrates; ++i)
+        if (!among(gone, i) && !among(hidden, i) && i % 2 == 0) at(i).Get<RigidBody>()->gravityScale = -1;
+    Frames(30);
+    for (int i = 0; i < kCrates; ++i) {
+        SCOPED_TRACE(i);
+        if (among(gone, i)) {
+            EXPECT_FALSE(crates[static_cast<size_t>(i)]);
+            EXPECT_FALSE(FoundAt({i * 1.5f, 0.5f}));
+        } else if (among(hidden, i)) {
+            EXPECT_FALSE(FoundAt({i * 1.5f, 0.5f}));
+        } else if (i % 2 == 0) {
+            EXPECT_GT(at(i).Position().y, 2.0f);
+        } else {
+            EXPECT_NEAR(at(i).Position().y, 0.5f, 0.05f);
+            EXPECT_TRUE(FoundAt({i * 1.5f, 0.5f}));
+        }
+    }
+    EXPECT_EQ(World().BodyCount(), 1u + kCrates - hidden.size() - gone.size());
 }
 
 // --- bodies -------------------------------------------------------------------------
