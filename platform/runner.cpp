@@ -32,11 +32,11 @@ std::string UsageText() {
            "  --headless          no window and no sound device; fixed frame time\n"
            "  --scene N           start in scene N (0 title, 1 level, 2 main menu; default 0)\n"
            "  --frames F          run F frames, then exit (default: until the game quits)\n"
-           "  --dt S              frame time in seconds for headless runs (default 1/60)\n"
+           "  --dt S              frame time in seconds for headless runs and input files (default 1/60)\n"
            "  --seed N            seed of the random generator (default 1)\n"
            "  --data-dir DIR      where the stored values live (default: the player's data folder)\n"
            "  --assets DIR        where the assets live (default: beside the program)\n"
-           "  --input FILE        headless input events (a JSON list; see platform/runner.h)\n"
+           "  --input FILE        input events to play (a JSON list; see platform/runner.h)\n"
            "  --dump FILE         write the state dump as JSON to FILE ('-': standard output)\n"
            "  --screenshot FILE   with --frames: save the last frame as a PNG (window only)\n"
            "  --debug             frame rate and physics shapes (window only; also F1)\n"
@@ -73,7 +73,7 @@ float ParseSeconds(const std::string& flag, const std::string& text) {
 
 RunOptions ParseArgs(const std::vector<std::string>& args) {
     RunOptions o;
-    bool screenshot = false, input = false;
+    bool screenshot = false;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string flag = args[i];
         std::string value;
@@ -110,7 +110,7 @@ RunOptions ParseArgs(const std::vector<std::string>& args) {
             if (v.empty()) throw UsageError(flag + " needs a value");
             if (flag == "--data-dir") o.dataDir = v;
             else if (flag == "--assets") o.assetsDir = v;
-            else if (flag == "--input") o.inputFile = v, input = true;
+            else if (flag == "--input") o.inputFile = v;
             else if (flag == "--dump") o.dumpFile = v;
             else o.desktop.screenshot = v, screenshot = true;
         } else if (flag.rfind("-", 0) == 0) {
@@ -120,7 +120,6 @@ RunOptions ParseArgs(const std::vector<std::string>& args) {
         }
     }
     if (o.headless && screenshot) throw UsageError("--screenshot needs the window; it cannot go with --headless");
-    if (!o.headless && input) throw UsageError("--input plays events into a headless run; add --headless");
     o.desktop.frames = o.frames < 0 ? -1 : static_cast<int>(std::min<long long>(o.frames, INT32_MAX));
     return o;
 }
@@ -487,6 +486,10 @@ int RunProgram(const std::vector<std::string>& args) {
                 std::cerr << "botrush: " << player.EventsLeft()
                           << " input event(s) come after the last frame and did not run\n";
         } else {
+            if (!opts.inputFile.empty()) {
+                opts.desktop.scriptedInput = &player;
+                opts.desktop.fixedFrameTime = opts.dt;
+            }
             code = RunDesktop(engine, opts.desktop);
         }
     } catch (const SceneFileError& e) {

@@ -67,6 +67,7 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
             if (SDL_OpenURL(url.c_str()) != 0) engine.Report("cannot open " + url + ": " + SDL_GetError());
         });
         DesktopFrontEnd front(engine, *window, options.debug);
+        front.SetScriptedInput(options.scriptedInput);
         engine.SetHooks(&front);
 
         const int frames = !options.screenshot.empty() && options.frames <= 0 ? 1 : options.frames;
@@ -77,6 +78,7 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
             const Uint64 now = SDL_GetPerformanceCounter();
             float dt = static_cast<float>(static_cast<double>(now - last) / static_cast<double>(freq));
             if (frame == 1) dt = static_cast<float>(kFrameCap);
+            if (options.fixedFrameTime > 0) dt = options.fixedFrameTime;
             last = now;
             front.SetRealTime(static_cast<double>(now - start) / static_cast<double>(freq));
 

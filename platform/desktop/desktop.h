@@ -7,6 +7,7 @@
 namespace br {
 
 class Engine;
+class FrameHooks;
 
 struct DesktopOptions {
     int frames = -1;          // run this many frames, then exit (-1: until the player quits)
@@ -15,6 +16,11 @@ struct DesktopOptions {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
+    // Scripted input (an input file) played at the start of each frame, before the
+    // player's own; with it the frames run at fixedFrameTime, so a run can be repeated
+    // and photographed.
+    FrameHooks* scriptedInput = nullptr;
+    float fixedFrameTime = 0;  // seconds; 0: real time
 };
 
 // Opens the window and the audio device and runs frames until the player quits.

@@ -36,6 +36,7 @@ void DesktopFrontEnd::RebuildLayout(Engine& engine) {
 }
 
 void DesktopFrontEnd::Input(Engine& engine) {
+    if (scripted_) scripted_->Input(engine);
     router_.DropStaleFocus();
     SDL_Event e;
     bool built = false;

@@ -30,6 +30,7 @@ public:
     void SetRealTime(double seconds) { realTime_ = seconds; }
 
     InputRouter& Router() { return router_; }
+    void SetScriptedInput(FrameHooks* hooks) { scripted_ = hooks; }
 
 private:
     void RebuildLayout(Engine& engine);
@@ -43,6 +44,7 @@ private:
     InputRouter router_;
     View view_;
     bool debug_;
+    FrameHooks* scripted_ = nullptr;
     bool closeRequested_ = false;
     double realTime_ = 0;
     double fpsSince_ = 0;

@@ -62,7 +62,6 @@ TEST(RunnerFlags, RefusesBadFlagsWithAClearMessage) {
         {{"--scene", "1.5"}, "--scene takes a whole number"},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"stray"}, "unexpected argument 'stray'"},
-        {{"--input", "x.json"}, "add --headless"},
         {{"--headless", "--screenshot", "s.png"}, "cannot go with --headless"},
     };
     for (const auto& c : cases) {
