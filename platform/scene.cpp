@@ -38,7 +38,6 @@ Scene::~Scene() {
     }
     roots_.clear();
     templates_.clear();
-    graveyard_.clear();
     physics_.reset();
 }
 
@@ -49,6 +48,7 @@ SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
         ref.parent_ = parent;
         parent->children_.push_back(std::move(obj));
     } else {
+        obj->rootSlot_ = roots_.size();
         roots_.push_back(std::move(obj));
     }
     if (started_ && !ref.isTemplate_ && (!parent || parent->inScene_)) {
@@ -303,6 +303,7 @@ SceneObject* Scene::Spawn(const SceneObject& source, Vec3 position, Quat rotatio
     copy.localPos_ = position;
     copy.localRot_ = rotation;
     copy.localScale_ = source.Scale();
+    root->rootSlot_ = roots_.size();
     roots_.push_back(std::move(root));
     if (started_) {
         JoinTree(copy, true);
@@ -349,7 +350,7 @@ void Scene::DestroyNow(SceneObject& o) {
             }
         n->life_->alive = false;
     }
-    hasDead_ = true;
+    deadTops_.push_back(&o);
 }
 
 void Scene::RunDueDestroys() {
@@ -362,13 +363,30 @@ void Scene::RunDueDestroys() {
 }
 
 void Scene::ReleaseDestroyed() {
-    if (!hasDead_) return;
-    hasDead_ = false;
-    auto sweep = [](std::vector<std::unique_ptr<SceneObject>>& list, auto& self) -> void {
-        std::erase_if(list, [](const std::unique_ptr<SceneObject>& o) { return !o->Alive(); });
-        for (auto& o : list) self(o->children_, self);
-    };
-    sweep(roots_, sweep);
+    if (deadTops_.empty()) return;
+    size_t firstDeadRoot = roots_.size();
+    for (SceneObject* top : deadTops_) {
+        if (SceneObject* parent = top->parent_) {
+            if (!parent->Alive()) continue;  // goes with its parent
+            auto& siblings = parent->children_;
+            auto it = std::find_if(siblings.begin(), siblings.end(),
+                                   [top](const std::unique_ptr<SceneObject>& c) { return c.get() == top; });
+            if (it != siblings.end()) siblings.erase(it);
+        } else {
+            firstDeadRoot = std::min(firstDeadRoot, top->rootSlot_);
+        }
+    }
+    deadTops_.clear();
+    // Roots keep their order; only those after the first dead one move. What dies is mostly
+    // what was spawned last (shots, effects, coins), near the end.
+    size_t write = firstDeadRoot;
+    for (size_t read = firstDeadRoot; read < roots_.size(); ++read) {
+        if (!roots_[read]->Alive()) continue;
+        if (write != read) roots_[write] = std::move(roots_[read]);
+        roots_[write]->rootSlot_ = write;
+        ++write;
+    }
+    roots_.resize(write);
 }
 
 // --- ticking ------------------------------------------------------------------------

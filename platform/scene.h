@@ -116,8 +116,9 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<std::unique_ptr<SceneObject>> templates_;
-    std::vector<std::unique_ptr<SceneObject>> graveyard_;  // destroyed this frame, freed at its end
-    bool hasDead_ = false;
+    // Tops of the subtrees destroyed this frame; they are freed at its end. Only these are
+    // looked at then, so the hidden objects that stay in a scene for good cost nothing.
+    std::vector<SceneObject*> deadTops_;
 
     std::unordered_map<std::string, std::vector<SceneObject*>> shownByTag_;
 

@@ -121,6 +121,7 @@ private:
     Vec3 localScale_{1, 1, 1};
 
     int tagIndexSlot_ = -1;  // position in the scene's shown-by-tag index
+    size_t rootSlot_ = 0;    // position among the scene's roots, for a root
 };
 
 }  // namespace br

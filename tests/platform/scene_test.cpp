@@ -135,6 +135,33 @@ TEST_F(SceneFixture, DestroyedObjectReadsAsGone) {
     EXPECT_THROW(r->Name(), NullReference);
 }
 
+TEST_F(SceneFixture, DestroyedObjectsLeaveTheTreeAtTheEndOfTheFrameInOrder) {
+    std::vector<SceneObject*> roots;
+    for (int i = 0; i < 5; ++i) roots.push_back(&scene->CreateObject("r" + std::to_string(i)));
+    SceneObject& keep = scene->CreateObject("keep", roots[4]);
+    SceneObject& drop = scene->CreateObject("drop", roots[4]);
+    ObjectRef dropRef(&drop);
+    scene->CreateObject("inner", roots[3]);
+    scene->Destroy(drop);
+    scene->Destroy(*roots[3]);  // with its child
+    scene->Destroy(*roots[1]);
+    Frames(1);
+    std::vector<std::string> names;
+    for (const auto& r : scene->Roots()) names.push_back(r->Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"r0", "r2", "r4"}));
+    EXPECT_FALSE(dropRef);
+    ASSERT_EQ(roots[4]->Children().size(), 1u);
+    EXPECT_EQ(roots[4]->Children()[0].get(), &keep);
+    // Later spawns and destroys still find their places.
+    SceneObject* copy = scene->Spawn(*roots[0], {}, Quat::Identity());
+    scene->Destroy(*roots[0]);
+    Frames(1);
+    names.clear();
+    for (const auto& r : scene->Roots()) names.push_back(r->Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"r2", "r4", "r0"}));
+    EXPECT_TRUE(copy->Alive());
+}
+
 TEST_F(SceneFixture, TimeScaleSurvivesASceneLoad) {
     engine.GetClock().SetTimeScale(0);
     engine.RequestLoad(1);
