@@ -197,6 +197,8 @@ struct PhysicsWorld::Impl {
     BodyRec* NearestBody(const ColliderRec& rec) const;
     void ReleaseFixtures(ColliderRec& rec, bool carryContacts);
     void BuildFixtures(ColliderRec& rec);
+    // Wakes the resting bodies that a collider's fixtures now overlap.
+    void WakeAround(const ColliderRec& rec);
     void Suspend(ColliderRec& rec);
     void ForgetPairs(const ColliderRec& rec);
     BodyRec* MakeOwnBody(ColliderRec& rec);

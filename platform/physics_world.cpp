@@ -120,9 +120,10 @@ PhysicsWorld::Impl::Impl(Scene& s, const PhysicsSettings& config)
     : scene(s), settings(config), world(b2Vec2(config.gravity.x, config.gravity.y)), listener(*this) {
     world.SetContactListener(&listener);
     world.SetContactFilter(&filter);
-    // No body sleeps: a trigger that appears or moves (a blast, a flame, a saw) meets only
-    // awake bodies, and a hero or tank standing still must still be caught by it.
-    world.SetAllowSleeping(false);
+    // Bodies at rest sleep. Box2D checks a static or kinematic collider only against awake
+    // bodies, so a collider that appears or is moved by a script (a blast, a flame, a saw)
+    // wakes whatever it lands on: a hero or tank standing still is still caught by it.
+    world.SetAllowSleeping(true);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -261,6 +262,8 @@ void PhysicsWorld::Impl::BodyMoved(RigidBody& rb) {
     if (!(b->GetPosition() == f.position) || b->GetAngle() != f.angle) {
         b->SetTransform(f.position, f.angle);
         if (b->GetType() != b2_staticBody) b->SetAwake(true);
+        else
+            for (const ColliderRec* c : rec->colliders) WakeAround(*c);
     }
 }
 
@@ -383,6 +386,7 @@ void PhysicsWorld::Impl::ColliderMoved(Collider& c) {
         const BodyFrame f = FrameOf(o);
         rec->owner->frame = f;
         rec->owner->body->SetTransform(f.position, f.angle);
+        WakeAround(*rec);
     }
     if (rec->fixtures.empty()) return;
     // Under a body, the collider's place in the body changes only when its own object
@@ -472,6 +476,21 @@ void PhysicsWorld::Impl::BuildFixtures(ColliderRec& rec) {
     if (!problem.empty() && !rec.reported) {
         rec.reported = true;
         Report(rec, problem + "; it takes no part in physics");
+    }
+    WakeAround(rec);
+}
+
+void PhysicsWorld::Impl::WakeAround(const ColliderRec& rec) {
+    struct Waker : b2QueryCallback {
+        bool ReportFixture(b2Fixture* f) override {
+            b2Body* b = f->GetBody();
+            if (b->GetType() == b2_dynamicBody && !b->IsAwake()) b->SetAwake(true);
+            return true;
+        }
+    } waker;
+    for (const b2Fixture* f : rec.fixtures) {
+        if (!f->GetBody()->IsEnabled()) continue;  // no proxies in the broad phase
+        for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) world.QueryAABB(&waker, f->GetAABB(i));
     }
 }
 

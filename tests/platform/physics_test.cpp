@@ -199,8 +199,8 @@ TEST_F(PhysicsFixture, ObjectDestroyedByItsOwnReactionIsStillToldToTheOtherSide)
     }
 }
 
-// Bodies at rest never fall asleep: a trigger that appears over a hero who has stood still
-// for seconds (a blast, a flame) still meets him.
+// Bodies at rest sleep, and a trigger that appears over a hero who has stood still for
+// seconds (a blast, a flame), or is moved onto him (a saw), wakes and meets him.
 TEST_F(PhysicsFixture, TriggerThatAppearsMeetsABodyThatHasLongBeenAtRest) {
     Ground();
     SceneObject& hero = Box("hero", {0, 0.5f}, {1, 1}, RigidBody::Dynamic, kPlayer);
@@ -211,8 +211,13 @@ TEST_F(PhysicsFixture, TriggerThatAppearsMeetsABodyThatHasLongBeenAtRest) {
         SceneObject& blast = Box(body == kNoBody ? "blast" : "flame", {0.5f, 0.6f}, {2, 2}, body, kDefault, true);
         Frames(2);
         scene->Destroy(blast);
+        Frames(120);  // asleep again
     }
-    EXPECT_EQ(heroLog.triggers, (std::vector<std::string>{"blast", "flame"}));
+    SceneObject& saw = Box("saw", {5, 0.6f}, {1, 1}, kNoBody, kDefault, true);
+    Frames(120);
+    saw.SetPosition({0.2f, 0.6f, 0});
+    Frames(2);
+    EXPECT_EQ(heroLog.triggers, (std::vector<std::string>{"blast", "flame", "saw"}));
 }
 
 TEST_F(PhysicsFixture, TurningOrSwitchingABodyWhileTouchingIsNoNewContact) {
