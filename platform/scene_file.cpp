@@ -423,6 +423,17 @@ private:
         SceneObject* holder;  // the template root that holds the field, or null
     };
 
+    // Reads j[key] with read, when there is one; a problem inside names its place under key.
+    template <class F>
+    static void ReadKey(const Source& s, const std::string& ptr, const json& j, const char* key, F&& read) {
+        if (!j.contains(key)) return;
+        try {
+            read(j[key]);
+        } catch (const Problem& p) {
+            Throw(s, Child(ptr, key) + p.where, p.what);
+        }
+    }
+
     [[noreturn]] static void Throw(const Source& s, const std::string& pointer, const std::string& what) {
         throw SceneFileError(s.file + ": " + (pointer.empty() ? "top level" : pointer) + ": " + what);
     }
@@ -454,14 +465,7 @@ private:
         PhysicsSettings ps;
         const std::string ptr = "/physics";
         if (!j.is_object()) Throw(s, ptr, "expected an object, got " + Kind(j));
-        auto at = [&](const char* key, auto&& read) {
-            if (!j.contains(key)) return;
-            try {
-                read(j[key]);
-            } catch (const Problem& p) {
-                Throw(s, Child(ptr, key) + p.where, p.what);
-            }
-        };
+        auto at = [&](const char* key, auto&& read) { ReadKey(s, ptr, j, key, read); };
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& k = it.key();
             if (k != "gravity" && k != "step" && k != "layers" && k != "ignore")
@@ -519,14 +523,7 @@ private:
         if (isTemplate && !holder) holder = &o;
         const FieldValueContext plain{&scene_->PhysicsConfig(), assetsDir_, nullptr};
 
-        auto at = [&](const char* key, auto&& read) {
-            if (!j.contains(key)) return;
-            try {
-                read(j[key]);
-            } catch (const Problem& p) {
-                Throw(s, Child(ptr, key) + p.where, p.what);
-            }
-        };
+        auto at = [&](const char* key, auto&& read) { ReadKey(s, ptr, j, key, read); };
         for (auto it = j.begin(); it != j.end(); ++it) {
             static const char* const keys[] = {"name",  "tag",        "layer",   "shown", "position",
                                                "rotation", "scale", "components", "children"};
