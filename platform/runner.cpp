@@ -10,6 +10,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/json_problem.h"
 #include "platform/app.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
@@ -166,10 +167,7 @@ std::vector<InputEvent> ParseInput(const std::string& text, const std::string& f
     try {
         doc = json::parse(text);
     } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        const size_t close = what.find("] ");
-        if (close != std::string::npos) what = what.substr(close + 2);
-        throw UsageError(fileName + ": bad JSON: " + what);
+        throw UsageError(fileName + ": bad JSON: " + JsonProblem(e));
     }
     if (!doc.is_array()) throw UsageError(fileName + ": expected a list of events, got " + Shape(doc));
 

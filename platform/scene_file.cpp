@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json_problem.h"
+
 #include "platform/engine.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
@@ -442,10 +444,7 @@ private:
         try {
             return json::parse(s.text);
         } catch (const json::parse_error& e) {
-            std::string what = e.what();
-            const size_t close = what.find("] ");
-            if (close != std::string::npos) what = what.substr(close + 2);
-            throw SceneFileError(s.file + ": bad JSON: " + what);
+            throw SceneFileError(s.file + ": bad JSON: " + JsonProblem(e));
         }
     }
 

@@ -22,6 +22,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json_problem.h"
+
 namespace br {
 
 namespace {
@@ -182,9 +184,7 @@ std::string Store::Parse(const std::string& text, std::map<std::string, Value, s
     try {
         doc = json::parse(text);
     } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        const size_t close = what.find("] ");
-        return "bad JSON: " + (close == std::string::npos ? what : what.substr(close + 2));
+        return "bad JSON: " + JsonProblem(e);
     }
     if (!doc.is_object()) return "not an object of stored values";
     if (!doc.contains("version") || doc["version"] != kVersion) return "not a version " + std::to_string(kVersion) + " file";
