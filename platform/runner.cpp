@@ -449,8 +449,10 @@ int RunProgram(const std::vector<std::string>& args) {
                           << "); progress is not kept this time\n";
         } else {
             fs::create_directories(opts.dataDir, ec);
-            if (!fs::is_directory(opts.dataDir))
-                throw UsageError("--data-dir '" + opts.dataDir + "' cannot be made: " + ec.message());
+            std::error_code isDirError;  // a name too long for the system throws without one
+            if (!fs::is_directory(opts.dataDir, isDirError))
+                throw UsageError("--data-dir '" + opts.dataDir + "' cannot be made: " +
+                                 (ec ? ec : isDirError).message());
         }
         if (!opts.dumpFile.empty() && opts.dumpFile != "-") {
             dumpOut.open(opts.dumpFile, std::ios::binary | std::ios::trunc);
