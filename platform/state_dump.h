@@ -3,7 +3,10 @@
 //    "statics": {"Class.field": n}, "store": {key: value},
 //    "objects": [{"name", "tag", "layer", "shown", "position", "rotation",
 //                 "scripts": {"Class": {field: value}}, "components": {"Type": {field: value}}}],
-//    "audio": [{"frame", "clip", "pitch", "group", "source"}]}
+//    "audio": [{"frame", "clip", "pitch", "group", "source"}],
+//    "ads": {"supported", "initialisations": [{"frame", "gameId", "testMode"}],
+//            "banner": {"state": "none"|"shown"|"hidden"|"destroyed", "placement", "position"},
+//            "shows": [{"frame", "placement", "resultHandler", "result"}]}}
 // and a dump is {"snapshots": [STATE...], "final": STATE}.
 //
 // The same run gives the same bytes: keys keep a fixed order, statics and stored keys are
