@@ -11,7 +11,10 @@
 //   {"move": "Object", "to": [x, y]}     the object's world position (z kept unless given)
 //   {"store": {"key": value, ...}}       stored values, integers or strings
 //   {"snapshot": "label"}                records the state for the dump
-// Objects are named as in scene files: a name, or a path such as "Panel/Button".
+// An object is named by its path as the state dump writes it ("FuelTanks/RedTankA/TankBody",
+// "BasicBot#17/feeler"; unique in the scene), or as in scene files: a name, or the end of a
+// path such as "Panel/Button" (several matches: the first shown one). The same goes for the
+// references that a "set" value names.
 #pragma once
 
 #include <cstdint>

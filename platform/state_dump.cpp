@@ -39,11 +39,11 @@ ojson LayerName(int layer, const PhysicsSettings& physics) {
     return layer;
 }
 
-ojson NameOf(const SceneObject* o) { return o ? ojson(o->Name()) : ojson(nullptr); }
+ojson PathOf(const SceneObject* o) { return o ? ojson(o->Path()) : ojson(nullptr); }
 
-ojson NameOf(const RefBase& r) {
+ojson PathOf(const RefBase& r) {
     const Component* c = r.GetComponent();
-    return c ? ojson(c->Object().Name()) : ojson(nullptr);
+    return c ? ojson(c->Object().Path()) : ojson(nullptr);
 }
 
 // Components of one object by type name; a second one of a type gets "Type#2".
@@ -134,23 +134,23 @@ ojson DumpField(const Component& c, const FieldInfo& f, const PhysicsSettings& p
             return out;
         }
         case FieldKind::StringList: return *static_cast<const std::vector<std::string>*>(p);
-        case FieldKind::Object: return NameOf(static_cast<const ObjectRef*>(p)->Get());
+        case FieldKind::Object: return PathOf(static_cast<const ObjectRef*>(p)->Get());
         case FieldKind::ObjectList: {
             ojson out = ojson::array();
-            for (const ObjectRef& r : *static_cast<const std::vector<ObjectRef>*>(p)) out.push_back(NameOf(r.Get()));
+            for (const ObjectRef& r : *static_cast<const std::vector<ObjectRef>*>(p)) out.push_back(PathOf(r.Get()));
             return out;
         }
-        case FieldKind::ComponentRef: return NameOf(*static_cast<const RefBase*>(p));
+        case FieldKind::ComponentRef: return PathOf(*static_cast<const RefBase*>(p));
         case FieldKind::ComponentList: {
             ojson out = ojson::array();
             void* list = const_cast<void*>(p);
-            for (size_t i = 0, n = f.listSize(list); i < n; ++i) out.push_back(NameOf(*f.refAt(list, i)));
+            for (size_t i = 0, n = f.listSize(list); i < n; ++i) out.push_back(PathOf(*f.refAt(list, i)));
             return out;
         }
         case FieldKind::Bindings: {
             ojson out = ojson::array();
             for (const Binding& b : *static_cast<const Bindings*>(p))
-                out.push_back({{"target", NameOf(b.target.Get())}, {"call", b.type + "." + b.method}});
+                out.push_back({{"target", PathOf(b.target.Get())}, {"call", b.type + "." + b.method}});
             return out;
         }
         case FieldKind::Custom: {
@@ -192,6 +192,7 @@ ojson DumpState(Engine& engine, const std::string& label, long long frame) {
         scene.ForEachObject([&](SceneObject& o) {
             ojson j = ojson::object();
             j["name"] = o.Name();
+            j["path"] = o.Path();
             j["tag"] = o.Tag();
             j["layer"] = LayerName(o.Layer(), physics);
             j["shown"] = o.Shown();

@@ -226,6 +226,27 @@ TEST_F(InputFixture, TypeSetMoveAndStore) {
     EXPECT_EQ(engine.Stored().GetString("NICKNAME"), "Zed");
 }
 
+TEST_F(InputFixture, EventsTakeThePathsThatTheDumpWrites) {
+    Scene& scene = engine.CurrentScene();
+    SceneObject& t = *scene.FindTemplate("T");
+    SceneObject* first = scene.Spawn(t, {}, Quat::Identity());
+    SceneObject* second = scene.Spawn(t, {}, Quat::Identity());
+    InputPlayer p = Play(R"([{"frame": 0, "move": "T#2", "to": [5, 6]},
+                             {"frame": 0, "set": "RunnerProbe.target", "value": "T#2"},
+                             {"frame": 0, "snapshot": "after"}])",
+                         1);
+    EXPECT_EQ(second->Position(), Vec3(5, 6, 0));
+    EXPECT_EQ(first->Position(), Vec3(0, 0, 0));
+    EXPECT_EQ(Probe("A").target.Get(), second);
+    ASSERT_EQ(p.Snapshots().size(), 1u);
+    const auto& objects = p.Snapshots()[0]["objects"];
+    const auto a = std::find_if(objects.begin(), objects.end(), [](const auto& o) { return o["path"] == "A"; });
+    ASSERT_NE(a, objects.end());
+    EXPECT_EQ((*a)["scripts"]["RunnerProbe"]["target"], "T#2");
+    EXPECT_EQ(objects.back()["path"], "T#2");
+    EXPECT_EQ(objects.back()["name"], "T");
+}
+
 TEST_F(InputFixture, SnapshotsRecordTheStateAtTheirFrame) {
     InputPlayer p = Play(R"([{"frame": 0, "snapshot": "start"}, {"frame": 2, "call": "RunnerProbe.Hit"},
                              {"frame": 2, "snapshot": "after hit"}])",
