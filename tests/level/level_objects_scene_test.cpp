@@ -89,5 +89,21 @@ TEST_F(LevelObjects, TheSawTurnsAFixedAngleEveryPhysicsStep) {
     EXPECT_EQ(saw.EulerAngles().z, paused);
 }
 
+// While the hero walks, the view shows more of the level ahead of him than behind him, in
+// whichever direction he walks.
+TEST_F(LevelObjects, TheViewLeadsAWalkingHero) {
+    br::Button& right = *scene->Find("rightbtn")->Get<br::Button>();
+    br::Button& left = *scene->Find("leftbtn")->Get<br::Button>();
+    const br::SceneObject& view = Obj("FollowCamera/CameraView");
+    right.Press();
+    RunFor(2);
+    EXPECT_GT(view.Position().x - hero->Position().x, 1.5f);
+    right.Release(true);
+    left.Press();
+    RunFor(2);
+    EXPECT_GT(hero->Position().x - view.Position().x, 1.5f);
+    left.Release(true);
+}
+
 }  // namespace
 }  // namespace weapontest
