@@ -99,6 +99,31 @@ TEST_F(Weapons, ShotsKillBots) {
     }
 }
 
+// The laser, the shop's last weapon, burns through every kind of bot, each counted once,
+// and sets off a fuel tank.
+TEST_F(Weapons, TheLaserKillsEveryKindOfBotAndSetsOffATank) {
+    for (const char* kind : {"BasicBot", "CoinBot", "RedBot"}) {
+        for (bool botFirst : {true, false}) {  // which of the two the physics tells first follows from it
+            SCOPED_TRACE(std::string(kind) + (botFirst ? ", bot first" : ", beam first"));
+            Load();
+            Hold(5);
+            const br::Vec3 at = hero->Position() + br::Vec3{4, -0.3f, 0};
+            br::SceneObject* bot = botFirst ? SpawnTemplate(kind, at) : nullptr;
+            Frames(1);
+            Fire();
+            if (!botFirst) bot = SpawnTemplate(kind, at);
+            RunFor(0.6);
+            EXPECT_FALSE(bot->ShownSelf());
+            EXPECT_EQ(KillsScript::killsValue, 1);
+        }
+    }
+    Load(15.4f);
+    Hold(5);
+    Fire();
+    RunFor(0.4);
+    EXPECT_FALSE(Obj("RedTankB/TankBody").ShownSelf());
+}
+
 // A rocket at the red tank: the tank goes up, its blast sets off the green tank beside it
 // and a mine lying near, and the blasts kill the hero.
 TEST_F(Weapons, BlastsSetEachOtherOffAndKillTheHero) {
