@@ -3,7 +3,10 @@
 //    "statics": {"Class.field": n}, "store": {key: value},
 //    "objects": [{"name", "path", "tag", "layer", "shown", "position", "rotation",
 //                 "scripts": {"Class": {field: value}}, "components": {"Type": {field: value}}}],
-//    "audio": [{"frame", "clip", "pitch", "group", "source"}]}
+//    "audio": [{"frame", "clip", "pitch", "group", "source"}],
+//    "ads": {"supported", "initialisations": [{"frame", "gameId", "testMode"}],
+//            "banner": {"state": "none"|"shown"|"hidden"|"destroyed", "placement", "position"},
+//            "shows": [{"frame", "placement", "resultHandler", "result"}]}}
 // and a dump is {"snapshots": [STATE...], "final": STATE}.
 //
 // Names repeat ("TankBody" in every tank, "feeler" on every bot); a "path" does not: it is the
