@@ -17,6 +17,7 @@
 namespace br {
 
 class Window;
+class DrawBlend;
 
 class DesktopFrontEnd : public FrameHooks {
 public:
@@ -37,7 +38,7 @@ public:
     void SetScriptedInput(FrameHooks* hooks) { scripted_ = hooks; }
 
 private:
-    void RebuildLayout(Engine& engine);
+    void RebuildLayout(Engine& engine, const DrawBlend* drawn = nullptr);
     bool WindowKey(const SDL_Event& e);
     void DrawOverlay(Engine& engine, const View& view);
 
