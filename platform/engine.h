@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ads.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 
@@ -24,7 +25,6 @@ namespace br {
 class Scene;
 class Engine;
 class Store;
-class AdService;
 class Application;
 class Mixer;
 class AudioOutput;
@@ -42,6 +42,7 @@ public:
     virtual void Input(Engine&) {}        // step 1
     virtual void Draw(Engine&) {}         // step 6
     virtual void SceneChanged(Engine&) {} // after a new scene has started
+    virtual void Covered(Engine&) {}      // instead of a frame, while an ad video is up
 };
 
 struct EngineOptions {
@@ -49,6 +50,8 @@ struct EngineOptions {
     std::string dataDir;  // where the stored values live; empty: in memory only
     uint64_t seed = 1;
     bool headless = true;
+    AdNetworkMode ads = AdNetworkMode::Local;
+    ShowResult adResult = ShowResult::Finished;  // what each headless video reports
 };
 
 class Engine {
