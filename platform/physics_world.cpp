@@ -654,6 +654,18 @@ void PhysicsWorld::Impl::WriteBack() {
     }
 }
 
+void PhysicsWorld::Impl::KeepStepPoses() {
+    // Runs after WriteBack, so a body's frame is where this step left it.
+    for (size_t i = 0; i < activeBodies; ++i) {
+        const b2Body* b = bodies[i].body;
+        if (b->GetType() == b2_staticBody) continue;
+        BodyRec& rec = *bodies[i].rec;
+        rec.stepFrom = rec.stepToAt + 1 == stepsDone ? rec.stepTo : rec.frame;
+        rec.stepTo = rec.frame;
+        rec.stepToAt = stepsDone;
+    }
+}
+
 }  // namespace br
 
 // --- the public face ----------------------------------------------------------------
@@ -672,16 +684,17 @@ void PhysicsWorld::Step(float dt) {
     w.world.Step(dt, kVelocityIterations, kPositionIterations);
     ++w.stepsDone;
     w.WriteBack();
+    w.KeepStepPoses();
     if (!w.grace.empty())
         std::erase_if(w.grace, [&](const auto& e) { return e.second <= w.stepsDone; });
 }
 
 namespace {
 // Tells every script on the receiver that a contact with other began, as long as the
-// receiver stays shown and alive. The other object was live when the contact's delivery
-// began; it is still told of even if a reaction to this same contact has destroyed it since
-// (a shot that ends itself on a hit still hits), as destroyed objects are freed only at
-// the end of the frame.
+// receiver stays shown and alive. The other object was in the scene when the contact's
+// delivery began; it is still told of even if it has been hidden or destroyed since (a
+// shot that ends itself on a hit still hits), as destroyed objects are freed only at the
+// end of the frame.
 void Tell(const ObjectRef& receiver, SceneObject& other, bool trigger) {
     SceneObject* r = receiver.Get();
     if (!r || !r->Shown()) return;
@@ -703,9 +716,13 @@ void PhysicsWorld::DeliverContacts() {
     w.scene.RunActivations();
     w.delivering.swap(w.queued);
     for (const ContactEvent& ev : w.delivering) {
+        // Both sides touched in this step. A side hidden by an earlier delivery hears no
+        // more (Tell skips it), but the other side still does: a shot that kills a bot
+        // through one contact still ends on the bot's body through the next, whichever of
+        // the two comes first. A side destroyed since has left the scene; its contact goes.
         SceneObject* a = ev.colliderA.Get();
         SceneObject* b = ev.colliderB.Get();
-        if (!a || !b || !a->Shown() || !b->Shown()) continue;
+        if (!a || !b) continue;
         // Each side: the collider's object, then its body's object when that is an ancestor.
         Tell(ev.colliderA, *b, ev.trigger);
         if (ev.bodyA.Raw() != ev.colliderA.Raw()) Tell(ev.bodyA, *b, ev.trigger);
@@ -804,6 +821,35 @@ void PhysicsWorld::ForEachShape(const std::function<void(const DebugShape&)>& f)
             }
             f(d);
         }
+    }
+}
+
+void PhysicsWorld::ForEachStepBlend(float blend, const std::function<void(const StepBlend&)>& f) const {
+    // Farther than this in one step is a jump (a script set the body down elsewhere during
+    // the physics tick), not motion to smear across the frames.
+    constexpr float kMaxStepTravel = 3;
+    const Impl& w = *impl_;
+    blend = std::clamp(blend, 0.0f, 1.0f);
+    for (size_t i = 0; i < w.activeBodies; ++i) {
+        const b2Body* b = w.bodies[i].body;
+        if (b->GetType() == b2_staticBody) continue;
+        const BodyRec& rec = *w.bodies[i].rec;
+        if (rec.stepToAt != w.stepsDone) continue;
+        const BodyFrame& from = rec.stepFrom;
+        const BodyFrame& to = rec.stepTo;
+        if (!(rec.frame.position == to.position) || rec.frame.angle != to.angle) continue;  // moved since
+        const b2Vec2 travel = to.position - from.position;
+        if (travel.LengthSquared() > kMaxStepTravel * kMaxStepTravel) continue;
+        float turn = from.mirrored == to.mirrored ? from.angle - to.angle : 0;
+        if (turn > std::numbers::pi_v<float>) turn -= 2 * std::numbers::pi_v<float>;
+        if (turn < -std::numbers::pi_v<float>) turn += 2 * std::numbers::pi_v<float>;
+        if (travel.LengthSquared() == 0 && turn == 0) continue;
+        StepBlend s;
+        s.object = rec.object;
+        s.shift = {-travel.x * (1 - blend), -travel.y * (1 - blend)};
+        s.turnDegrees = turn * (1 - blend) * kRadToDeg;
+        s.pivot = {to.position.x, to.position.y};
+        f(s);
     }
 }
 
