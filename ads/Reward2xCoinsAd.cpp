@@ -29,7 +29,7 @@ void Reward2xCoinsAd::Resultmoney(br::ShowResult result) {
     if (result != br::ShowResult::Finished) return;
     // The death has banked the run coins once already; twice more makes the run pay
     // three times in all, and the panel then shows the doubled figure.
-    TotalCoinsValue::totalCoins += ScoreScript::coinsValue * 2;
+    TotalCoinsValue::totalCoins = br::AddSaturated(TotalCoinsValue::totalCoins, 2LL * ScoreScript::coinsValue);
     Stored().SetInt("Total Score", TotalCoinsValue::totalCoins);
-    ScoreScript::coinsValue *= 2;
+    ScoreScript::coinsValue = br::AddSaturated(ScoreScript::coinsValue, ScoreScript::coinsValue);
 }

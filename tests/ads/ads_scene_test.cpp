@@ -3,6 +3,8 @@
 // its label, the banner, and the hero's every-third-death video.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <memory>
 #include <set>
 #include <string>
@@ -144,6 +146,20 @@ TEST(DoubleCoinsVideo, AFinishedVideoPaysTwiceTheRunCoinsAndOnlyFinishedPays) {
     }
 }
 
+
+// The counters are 32-bit: near the limit the doubled coins hold at it instead of wrapping
+// round to a negative bank.
+TEST(DoubleCoinsVideo, ABankNearTheLimitStaysAtTheLimit) {
+    Game g(br::AdNetworkMode::Ready, br::ShowResult::Finished);
+    Static("HEROSCRIPT.advCount") = 0;
+    g.DieInTheLevel(INT32_MAX - 5);
+    ASSERT_EQ(g.Bank(), INT32_MAX - 5);
+    g.Click("xcoins");
+    g.Frames(2);
+    EXPECT_EQ(g.Bank(), INT32_MAX);
+    EXPECT_EQ(g.Stored(), INT32_MAX);
+    EXPECT_EQ(ScoreScript::coinsValue, INT32_MAX);
+}
 TEST(DoubleCoinsVideo, EveryThirdDeathShowsAVideoThatPaysNothing) {
     Game g(br::AdNetworkMode::Ready);
     Static("HEROSCRIPT.advCount") = 1;
