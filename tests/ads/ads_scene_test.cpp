@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-
 #include <climits>
 #include <filesystem>
 #include <memory>
