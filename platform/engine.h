@@ -6,7 +6,8 @@
 //   3. activation of scripts not yet activated, then the frame ticks of shown scripts;
 //   4. delayed calls and waiting routines that have come due;
 //   5. destroys that have come due, and a scene load asked for during the frame;
-//   6. drawing (desktop only).
+//   6. drawing (desktop only);
+//   7. stored values that changed are written to disk (at most a few times a second).
 #pragma once
 
 #include <exception>

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 
+#include "platform/app.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/registry.h"
@@ -184,6 +185,14 @@ ojson DumpState(Engine& engine, const std::string& label, long long frame) {
                          {"group", r.group},
                          {"source", r.source}});
     s["audio"] = std::move(audio);
+
+    ojson mixer = ojson::object();
+    const Mixer& levels = engine.AudioMixer();
+    for (const char* name : {"Music", "Effects"}) mixer[name] = TidyFloat(levels.GetFloat(name));
+    for (const auto& [name, dB] : levels.Levels())
+        if (!mixer.contains(name)) mixer[name] = TidyFloat(dB);
+    s["mixer"] = std::move(mixer);
+    s["opened"] = engine.App().OpenedURLs();
     return s;
 }
 

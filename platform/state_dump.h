@@ -3,7 +3,8 @@
 //    "statics": {"Class.field": n}, "store": {key: value},
 //    "objects": [{"name", "path", "tag", "layer", "shown", "position", "rotation",
 //                 "scripts": {"Class": {field: value}}, "components": {"Type": {field: value}}}],
-//    "audio": [{"frame", "clip", "pitch", "group", "source"}]}
+//    "audio": [{"frame", "clip", "pitch", "group", "source"}],
+//    "mixer": {"Music": dB, "Effects": dB}, "opened": [web address...]}
 // and a dump is {"snapshots": [STATE...], "final": STATE}.
 //
 // Names repeat ("TankBody" in every tank, "feeler" on every bot); a "path" does not: it is the

@@ -8,6 +8,7 @@
 #include "platform/desktop/window.h"
 #include "platform/desktop/world_painter.h"
 #include "platform/scene.h"
+#include "platform/store.h"
 
 namespace br {
 namespace {
@@ -45,6 +46,11 @@ void DesktopFrontEnd::Input(Engine& engine) {
             closeRequested_ = true;
             continue;
         }
+        // The player may not come back: what changed is written now, not a moment later.
+        const bool leaving = (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ||
+                             e.type == SDL_APP_WILLENTERBACKGROUND || e.type == SDL_APP_DIDENTERBACKGROUND ||
+                             e.type == SDL_APP_TERMINATING;
+        if (leaving) engine.Stored().SaveIfChanged();
         if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_F11 || e.key.keysym.sym == SDLK_F1)) {
             if (e.key.repeat) continue;
             if (e.key.keysym.sym == SDLK_F11) window_.ToggleFullscreen();
