@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 
+#include "platform/ads.h"
 #include "platform/app.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -58,6 +59,34 @@ ojson ComponentsOf(const SceneObject& o, bool scripts, const PhysicsSettings& ph
         for (const FieldInfo& f : t.fields) fields[f.name] = DumpField(*c, f, physics);
         out[n == 1 ? t.name : t.name + "#" + std::to_string(n)] = std::move(fields);
     }
+    return out;
+}
+
+ojson DumpAds(const AdService& ads) {
+    static const char* const banners[] = {"none", "shown", "hidden", "destroyed"};
+    ojson out = ojson::object();
+    out["supported"] = ads.IsSupported();
+    const AdRecord* r = ads.Record();
+    const AdRecord none;
+    if (!r) r = &none;
+    ojson inits = ojson::array();
+    for (const auto& i : r->initialisations)
+        inits.push_back({{"frame", i.frame}, {"gameId", i.gameId}, {"testMode", i.testMode}});
+    out["initialisations"] = std::move(inits);
+    ojson banner = ojson::object();
+    banner["state"] = banners[static_cast<int>(r->banner)];
+    banner["placement"] = r->bannerPlacement.empty() ? ojson(nullptr) : ojson(r->bannerPlacement);
+    banner["position"] = !r->bannerPosition                                   ? ojson(nullptr)
+                         : *r->bannerPosition == BannerPosition::BottomCenter ? ojson("bottomCenter")
+                                                                              : ojson("topCenter");
+    out["banner"] = std::move(banner);
+    ojson shows = ojson::array();
+    for (const auto& sh : r->shows)
+        shows.push_back({{"frame", sh.frame},
+                         {"placement", sh.placement},
+                         {"resultHandler", sh.resultHandler},
+                         {"result", sh.result ? ojson(ShowResultName(*sh.result)) : ojson(nullptr)}});
+    out["shows"] = std::move(shows);
     return out;
 }
 
@@ -185,6 +214,7 @@ ojson DumpState(Engine& engine, const std::string& label, long long frame) {
                          {"group", r.group},
                          {"source", r.source}});
     s["audio"] = std::move(audio);
+    s["ads"] = DumpAds(engine.Ads());
 
     ojson mixer = ojson::object();
     const Mixer& levels = engine.AudioMixer();

@@ -4,6 +4,9 @@
 //    "objects": [{"name", "path", "tag", "layer", "shown", "position", "rotation",
 //                 "scripts": {"Class": {field: value}}, "components": {"Type": {field: value}}}],
 //    "audio": [{"frame", "clip", "pitch", "group", "source"}],
+//    "ads": {"supported", "initialisations": [{"frame", "gameId", "testMode"}],
+//            "banner": {"state": "none"|"shown"|"hidden"|"destroyed", "placement", "position"},
+//            "shows": [{"frame", "placement", "resultHandler", "result"}]},
 //    "mixer": {"Music": dB, "Effects": dB}, "opened": [web address...]}
 // and a dump is {"snapshots": [STATE...], "final": STATE}.
 //

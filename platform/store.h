@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -54,12 +55,16 @@ private:
     void Load();
     void SetAside(const std::string& reason);
     void Tell(const std::string& message) const;
+    void WrongType(const std::string& key, const char* holds, const char* wanted) const;
+    std::string KeepCopy() const;
     std::string path_;
     std::map<std::string, Value, std::less<>> values_;
     bool dirty_ = false;
     double nextSaveAt_ = 0;     // real time before which SaveChanges waits
     bool lastSaveFailed_ = false;  // a failure is told once, until a save works again
     std::string loadProblem_;
+    mutable std::set<std::string, std::less<>> wrongTypeTold_;
+    mutable std::string keptAside_;
 };
 
 }  // namespace br
