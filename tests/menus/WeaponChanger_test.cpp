@@ -311,8 +311,10 @@ TEST_F(ShopMenu, SwitchesShowTheStoredFlagsAndOnlyAChangeReachesTheMixer) {
             if (c.flag) engine.Stored().SetInt(key, *c.flag);
             engine.AudioMixer().SetFloat("Music", before);
             engine.AudioMixer().SetFloat("Effects", before);
-            engine.LoadSceneNow(2);
-            Obj(toggle).Get<br::Toggle>()->isOn = c.sceneOn;  // as the scene data may have it
+            // The scene data as it may have the switch, before the menu starts.
+            auto menu = br::LoadSceneFiles(engine, engine.Options().assetsDir, 2);
+            br::FindObjectByPath(*menu, toggle)->Get<br::Toggle>()->isOn = c.sceneOn;
+            engine.SetScene(std::move(menu));
             Frames();
 
             EXPECT_EQ(Obj(toggle).Get<br::Toggle>()->isOn, c.on);
