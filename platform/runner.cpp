@@ -446,7 +446,7 @@ std::string DefaultDataDir() {
 
 }  // namespace
 
-int RunProgram(const std::vector<std::string>& args) {
+int RunProgram(const std::vector<std::string>& args, const std::function<void(Engine&)>& gameStart) {
     RunOptions opts;
     std::vector<InputEvent> events;
     std::ofstream dumpOut;
@@ -499,6 +499,7 @@ int RunProgram(const std::vector<std::string>& args) {
     eo.adResult = opts.adResult;
     Engine engine(eo);
     InstallSceneFiles(engine, opts.assetsDir);
+    if (gameStart) gameStart(engine);
     InputPlayer player(std::move(events));
 
     int code = 0;
