@@ -12,6 +12,7 @@
 
 #include "platform/json_problem.h"
 #include "platform/app.h"
+#include "platform/float_text.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
 #include "platform/scene_file.h"
@@ -20,6 +21,9 @@
 #include "platform/state_dump.h"
 #include "platform/store.h"
 #include "platform/ui.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web_page.h"
+#endif
 
 namespace br {
 
@@ -63,9 +67,7 @@ T ParseNumber(const std::string& flag, const std::string& text, T min, T max) {
 
 float ParseSeconds(const std::string& flag, const std::string& text) {
     float v = 0;
-    const char* end = text.data() + text.size();
-    const auto r = std::from_chars(text.data(), end, v);
-    if (r.ec != std::errc() || r.ptr != end || !(v > 0) || !std::isfinite(v) || v > 1)
+    if (!ParseFloat(text, v) || !(v > 0) || !std::isfinite(v) || v > 1)
         throw UsageError(flag + " takes seconds, more than 0 and at most 1, not '" + text + "'");
     return v;
 }
@@ -466,7 +468,8 @@ int RunProgram(const std::vector<std::string>& args) {
     eo.dataDir = opts.dataDir;
     eo.seed = opts.seed;
     eo.headless = opts.headless;
-    Engine engine(eo);
+    auto owned = std::make_unique<Engine>(eo);
+    Engine& engine = *owned;
     InstallSceneFiles(engine, opts.assetsDir);
     InputPlayer player(std::move(events));
 
@@ -488,7 +491,12 @@ int RunProgram(const std::vector<std::string>& args) {
                 opts.desktop.scriptedInput = &player;
                 opts.desktop.fixedFrameTime = opts.dt;
             }
+#ifdef __EMSCRIPTEN__
+            // The browser runs the frames from here on; the page keeps the engine.
+            return RunWebPage(std::move(owned), opts.desktop);
+#else
             code = RunDesktop(engine, opts.desktop);
+#endif
         }
     } catch (const SceneFileError& e) {
         return fail(e.what());

@@ -291,6 +291,7 @@ bool Store::Save() {
         ::close(dir);
     }
     dirty_ = false;
+    if (saved) saved();
     return true;
 }
 
