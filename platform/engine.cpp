@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <utility>
+#include <vector>
 
 #include "platform/ads.h"
 #include "platform/app.h"
@@ -16,7 +17,7 @@ Engine::Engine(EngineOptions options)
     : options_(std::move(options)),
       rng_(options_.seed),
       store_(std::make_unique<Store>(options_.dataDir)),
-      ads_(std::make_unique<UnsupportedAds>()),
+      ads_(std::make_unique<LocalAdNetwork>(options_.ads, options_.headless, options_.adResult)),
       app_(std::make_unique<Application>()),
       mixer_(std::make_unique<Mixer>()),
       audio_(std::make_unique<AudioOutput>()) {
@@ -90,6 +91,13 @@ void Engine::SwapInPendingScene() {
 }
 
 void Engine::RunFrame(float realSeconds) {
+    // 0. The ad service. A video on screen stands in for the game, as it does on a phone.
+    ads_->BeginFrame(realSeconds, clock_.Frame());
+    if (ads_->VideoUp()) {
+        if (hooks_) hooks_->Covered(*this);
+        return;
+    }
+
     clock_.BeginFrame(realSeconds);
 
     // 1. Input.
@@ -119,6 +127,22 @@ void Engine::RunFrame(float realSeconds) {
 
     // 6. Drawing.
     if (hooks_) hooks_->Draw(*this);
+}
+
+namespace {
+std::vector<Engine::StartHook>& StartHooks() {
+    static std::vector<Engine::StartHook> hooks;
+    return hooks;
+}
+}  // namespace
+
+bool Engine::AddStartHook(StartHook hook) {
+    StartHooks().push_back(hook);
+    return true;
+}
+
+void Engine::RunStartHooks(int firstScene) {
+    for (StartHook h : StartHooks()) h(*this, firstScene);
 }
 
 }  // namespace br

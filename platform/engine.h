@@ -5,7 +5,9 @@
 //      the scripts, the world step, then delivery of the contacts that began in it;
 //   3. activation of scripts not yet activated, then the frame ticks of shown scripts;
 //   4. delayed calls and waiting routines that have come due;
-//   5. destroys that have come due, and a scene load asked for during the frame;
+//   5. destroys that have come due, and a scene load asked for during the frame: the new
+//      scene's scripts run their creation and activation right there, so the next frame's
+//      input, and this frame's drawing, meet a scene that is ready;
 //   6. drawing (desktop only).
 #pragma once
 
@@ -14,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ads.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 
@@ -22,7 +25,6 @@ namespace br {
 class Scene;
 class Engine;
 class Store;
-class AdService;
 class Application;
 class Mixer;
 class AudioOutput;
@@ -40,6 +42,7 @@ public:
     virtual void Input(Engine&) {}        // step 1
     virtual void Draw(Engine&) {}         // step 6
     virtual void SceneChanged(Engine&) {} // after a new scene has started
+    virtual void Covered(Engine&) {}      // instead of a frame, while an ad video is up
 };
 
 struct EngineOptions {
@@ -47,6 +50,8 @@ struct EngineOptions {
     std::string dataDir;  // where the stored values live; empty: in memory only
     uint64_t seed = 1;
     bool headless = true;
+    AdNetworkMode ads = AdNetworkMode::Local;
+    ShowResult adResult = ShowResult::Finished;  // what each headless video reports
 };
 
 class Engine {
@@ -76,7 +81,8 @@ public:
 
     bool HasScene() const { return scene_ != nullptr; }
     Scene& CurrentScene() { return *scene_; }
-    // Makes and starts a scene at once (start-up and tests).
+    // Makes and starts a scene at once (start-up and tests): its scripts have run their
+    // creation and activation when this returns.
     void LoadSceneNow(int number);
     void SetScene(std::unique_ptr<Scene> scene);
     // Loads at the end of this frame.
@@ -87,6 +93,12 @@ public:
     // Runs one frame that took realSeconds of real time.
     void RunFrame(float realSeconds);
     int64_t FrameNumber() const { return clock_.Frame(); }
+
+    // Game code run once when the program starts in a scene, before that scene loads:
+    // what the game would have done on the way there had it started at the title.
+    using StartHook = void (*)(Engine&, int firstScene);
+    static bool AddStartHook(StartHook hook);  // for a static initialiser; returns true
+    void RunStartHooks(int firstScene);
 
     // A problem that the platform reports (scripts report nothing themselves).
     void Report(const std::string& message);

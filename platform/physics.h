@@ -14,6 +14,7 @@
 namespace br {
 
 class Scene;
+class SceneObject;
 struct PhysicsSettings;
 
 class RigidBody : public Component {
@@ -102,8 +103,10 @@ public:
     // bodies, and the contacts that began are queued.
     void Step(float dt);
     // Delivers the queued contacts to the scripts of both objects, each with the other
-    // object, skipping an object hidden or destroyed by an earlier delivery. Scripts still
-    // waiting for activation are activated first.
+    // object. An object hidden by an earlier delivery hears of no more contacts, though
+    // the other side of each still hears of it; a contact with an object destroyed by an
+    // earlier delivery reaches neither side. Scripts still waiting for activation are
+    // activated first.
     void DeliverContacts();
     // Is any shown collider (solid or trigger) on the mask's layers inside the circle?
     bool OverlapCircle(Vec2 center, float radius, LayerMask mask) const;
@@ -112,6 +115,19 @@ public:
     void ForEachShape(const std::function<void(const DebugShape&)>& f) const;
     // Bodies taking part in the world (those of hidden objects do not).
     size_t BodyCount() const;
+
+    // For drawing between two steps: every moving body's object with where it is drawn at
+    // blend (0: as the step before the last left it, 1: as the last step left it), given
+    // as a shift of its position and a turn about pivot (degrees counter-clockwise). Bodies
+    // that stand still, that have stepped only once since they entered the world, or that
+    // a script moved after the last step are left out: they are drawn where they are.
+    struct StepBlend {
+        const SceneObject* object;
+        Vec2 shift;
+        float turnDegrees;
+        Vec2 pivot;
+    };
+    void ForEachStepBlend(float blend, const std::function<void(const StepBlend&)>& f) const;
 
     struct Impl;
     Impl& GetImpl() { return *impl_; }

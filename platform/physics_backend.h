@@ -57,6 +57,7 @@ struct ColliderRec {
     bool dirty = false;        // in the world's dirty list: owner and fixtures get redone
     bool suspended = false;    // fixtures being rebuilt: their contacts carry over
     bool reported = false;     // a bad shape has been reported once
+    bool fieldsReported = false;  // a script's out-of-range friction or bounciness, told once
     size_t slot = 0;           // index in PhysicsWorld::Impl::colliders
 };
 
@@ -68,12 +69,16 @@ struct BodyRec {
     RigidBody* rigid = nullptr;  // null for a collider's own static body
     std::vector<ColliderRec*> colliders;
     BodyFrame frame;  // as last synced between body and object (angle in radians)
+    // Where the body stood after the last two steps, for drawing in between them.
+    BodyFrame stepFrom, stepTo;
+    uint64_t stepToAt = 0;  // the step that left it at stepTo; 0: none yet
     // The motion a body out of the world keeps (scripts may still read and set it); it
     // moves on with it when shown again. Radians per second.
     b2Vec2 velocity{0, 0};
     float angularVelocity = 0;
 
     bool massReported = false;
+    bool fieldsReported = false;  // a script's out-of-range value has been told once
     size_t slot = 0;  // index in PhysicsWorld::Impl::bodies (rigid bodies only)
 };
 
@@ -186,12 +191,15 @@ struct PhysicsWorld::Impl {
     void ApplyMass(BodyRec& rec);
     // A rigid body's Box2D body, built where its object is, or taken out of the world.
     void EnterWorld(BodyRec& rec);
+    void HoldFields(BodyRec& rec);
+    void HoldFields(ColliderRec& rec);
     void LeaveWorld(BodyRec& rec);
 
     // Brings owners and fixtures up to date; runs before every step, query and overlay.
     void Flush();
     void SyncSettings();
     void WriteBack();
+    void KeepStepPoses();
 
     void MarkDirty(ColliderRec& rec);
     BodyRec* NearestBody(const ColliderRec& rec) const;

@@ -8,9 +8,12 @@
 
 #include "platform/engine.h"
 #include "platform/physics_backend.h"
+#include "platform/physics_limits.h"
 #include "platform/script.h"
 
 namespace br {
+
+using namespace physics_limits;
 
 namespace {
 constexpr float kRadToDeg = 180.0f / std::numbers::pi_v<float>;
@@ -203,8 +206,38 @@ void PhysicsWorld::Impl::DetachBody(RigidBody& rb) {
     rb.backend = nullptr;
 }
 
+void PhysicsWorld::Impl::HoldFields(BodyRec& rec) {
+    // Values a script wrote that Box2D would fail on are held to its ranges, told once.
+    RigidBody& rb = *rec.rigid;
+    auto hold = [&](float& v, float low, float high, float fallback, const char* name) {
+        if (v >= low && v <= high) return;
+        const float was = v;
+        v = std::isfinite(v) ? std::clamp(v, low, high) : fallback;
+        if (!rec.fieldsReported)
+            scene.GetEngine().Report("RigidBody on '" + rec.object->Name() + "': " + name + " " + std::to_string(was) +
+                                     " is out of range; using " + std::to_string(v));
+        rec.fieldsReported = true;
+    };
+    hold(rb.gravityScale, -kMaxGravity, kMaxGravity, 1, "gravityScale");
+    hold(rb.linearDamping, 0, kMaxDamping, 0, "linearDamping");
+}
+
+void PhysicsWorld::Impl::HoldFields(ColliderRec& rec) {
+    Collider& c = *rec.collider;
+    auto hold = [&](float& v, const char* name) {
+        if (v >= 0 && v <= kMaxFriction) return;
+        const float was = v;
+        v = std::isfinite(v) ? std::clamp(v, 0.0f, kMaxFriction) : 0;
+        if (!rec.fieldsReported) Report(rec, std::string(name) + " " + std::to_string(was) + " is out of range; using " + std::to_string(v));
+        rec.fieldsReported = true;
+    };
+    hold(c.friction, "friction");
+    hold(c.bounciness, "bounciness");
+}
+
 void PhysicsWorld::Impl::EnterWorld(BodyRec& rec) {
     if (rec.body) return;
+    HoldFields(rec);
     const RigidBody& rb = *rec.rigid;
     rec.frame = FrameOf(*rec.object);  // the object may have moved while out of the world
     b2BodyDef def;
@@ -292,11 +325,14 @@ void PhysicsWorld::Impl::ApplyMass(BodyRec& rec) {
     b2Body* b = rec.body;
     if (!b || b->GetType() != b2_dynamicBody) return;
     float m = rec.rigid ? rec.rigid->mass : 1;
-    if (!(m > 0)) {
+    if (!(m >= kMinMass && m <= kMaxMass)) {
+        // Scene data is checked when read; this is a script's value. Box2D divides by it.
+        const float held = !(m > 0) ? 1 : std::clamp(m, kMinMass, kMaxMass);
         if (!rec.massReported && rec.rigid)
-            scene.GetEngine().Report("RigidBody on '" + rec.object->Name() + "': mass must be above 0; using 1");
+            scene.GetEngine().Report("RigidBody on '" + rec.object->Name() + "': mass must be from 1e-06 to 1e+09 kg; using " +
+                                     (held == 1 ? std::string("1") : std::to_string(held)));
         rec.massReported = true;
-        m = 1;
+        m = held;
     }
     // The mass is the rigid body's, whatever the collider sizes; the shapes only place the
     // centre and spread the inertia.
@@ -446,6 +482,7 @@ void PhysicsWorld::Impl::DestroyBodyRec(BodyRec* rec) {
 }
 
 void PhysicsWorld::Impl::BuildFixtures(ColliderRec& rec) {
+    HoldFields(rec);
     const Collider& c = *rec.collider;
     const SceneObject& o = c.Object();
     SetLayer(rec, o.Layer());
@@ -548,6 +585,7 @@ void PhysicsWorld::Impl::SyncSettings() {
         if (i + 8 < activeBodies) __builtin_prefetch(bodies[i + 8].rigid);
         BodySettings& s = bodies[i];
         const RigidBody& rb = *s.rigid;
+        if (rb.gravityScale != s.gravityScale || rb.linearDamping != s.linearDamping) HoldFields(*s.rec);
         if (rb.bodyType != s.type) SetType(*s.rec, rb.bodyType);
         if (rb.gravityScale != s.gravityScale) s.body->SetGravityScale(s.gravityScale = rb.gravityScale);
         if (rb.linearDamping != s.linearDamping) s.body->SetLinearDamping(s.linearDamping = rb.linearDamping);
@@ -575,6 +613,7 @@ void PhysicsWorld::Impl::SyncSettings() {
             for (b2Fixture* f : rec.fixtures) f->SetSensor(c.isTrigger);
         }
         if (c.friction != s.friction || c.bounciness != s.bounciness) {
+            HoldFields(rec);
             s.friction = c.friction;
             s.bounciness = c.bounciness;
             for (b2Fixture* f : rec.fixtures) {
@@ -615,6 +654,18 @@ void PhysicsWorld::Impl::WriteBack() {
     }
 }
 
+void PhysicsWorld::Impl::KeepStepPoses() {
+    // Runs after WriteBack, so a body's frame is where this step left it.
+    for (size_t i = 0; i < activeBodies; ++i) {
+        const b2Body* b = bodies[i].body;
+        if (b->GetType() == b2_staticBody) continue;
+        BodyRec& rec = *bodies[i].rec;
+        rec.stepFrom = rec.stepToAt + 1 == stepsDone ? rec.stepTo : rec.frame;
+        rec.stepTo = rec.frame;
+        rec.stepToAt = stepsDone;
+    }
+}
+
 }  // namespace br
 
 // --- the public face ----------------------------------------------------------------
@@ -633,16 +684,17 @@ void PhysicsWorld::Step(float dt) {
     w.world.Step(dt, kVelocityIterations, kPositionIterations);
     ++w.stepsDone;
     w.WriteBack();
+    w.KeepStepPoses();
     if (!w.grace.empty())
         std::erase_if(w.grace, [&](const auto& e) { return e.second <= w.stepsDone; });
 }
 
 namespace {
 // Tells every script on the receiver that a contact with other began, as long as the
-// receiver stays shown and alive. The other object was live when the contact's delivery
-// began; it is still told of even if a reaction to this same contact has destroyed it since
-// (a shot that ends itself on a hit still hits), as destroyed objects are freed only at
-// the end of the frame.
+// receiver stays shown and alive. The other object was in the scene when the contact's
+// delivery began; it is still told of even if it has been hidden or destroyed since (a
+// shot that ends itself on a hit still hits), as destroyed objects are freed only at the
+// end of the frame.
 void Tell(const ObjectRef& receiver, SceneObject& other, bool trigger) {
     SceneObject* r = receiver.Get();
     if (!r || !r->Shown()) return;
@@ -664,9 +716,13 @@ void PhysicsWorld::DeliverContacts() {
     w.scene.RunActivations();
     w.delivering.swap(w.queued);
     for (const ContactEvent& ev : w.delivering) {
+        // Both sides touched in this step. A side hidden by an earlier delivery hears no
+        // more (Tell skips it), but the other side still does: a shot that kills a bot
+        // through one contact still ends on the bot's body through the next, whichever of
+        // the two comes first. A side destroyed since has left the scene; its contact goes.
         SceneObject* a = ev.colliderA.Get();
         SceneObject* b = ev.colliderB.Get();
-        if (!a || !b || !a->Shown() || !b->Shown()) continue;
+        if (!a || !b) continue;
         // Each side: the collider's object, then its body's object when that is an ancestor.
         Tell(ev.colliderA, *b, ev.trigger);
         if (ev.bodyA.Raw() != ev.colliderA.Raw()) Tell(ev.bodyA, *b, ev.trigger);
@@ -765,6 +821,35 @@ void PhysicsWorld::ForEachShape(const std::function<void(const DebugShape&)>& f)
             }
             f(d);
         }
+    }
+}
+
+void PhysicsWorld::ForEachStepBlend(float blend, const std::function<void(const StepBlend&)>& f) const {
+    // Farther than this in one step is a jump (a script set the body down elsewhere during
+    // the physics tick), not motion to smear across the frames.
+    constexpr float kMaxStepTravel = 3;
+    const Impl& w = *impl_;
+    blend = std::clamp(blend, 0.0f, 1.0f);
+    for (size_t i = 0; i < w.activeBodies; ++i) {
+        const b2Body* b = w.bodies[i].body;
+        if (b->GetType() == b2_staticBody) continue;
+        const BodyRec& rec = *w.bodies[i].rec;
+        if (rec.stepToAt != w.stepsDone) continue;
+        const BodyFrame& from = rec.stepFrom;
+        const BodyFrame& to = rec.stepTo;
+        if (!(rec.frame.position == to.position) || rec.frame.angle != to.angle) continue;  // moved since
+        const b2Vec2 travel = to.position - from.position;
+        if (travel.LengthSquared() > kMaxStepTravel * kMaxStepTravel) continue;
+        float turn = from.mirrored == to.mirrored ? from.angle - to.angle : 0;
+        if (turn > std::numbers::pi_v<float>) turn -= 2 * std::numbers::pi_v<float>;
+        if (turn < -std::numbers::pi_v<float>) turn += 2 * std::numbers::pi_v<float>;
+        if (travel.LengthSquared() == 0 && turn == 0) continue;
+        StepBlend s;
+        s.object = rec.object;
+        s.shift = {-travel.x * (1 - blend), -travel.y * (1 - blend)};
+        s.turnDegrees = turn * (1 - blend) * kRadToDeg;
+        s.pivot = {to.position.x, to.position.y};
+        f(s);
     }
 }
 

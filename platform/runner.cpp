@@ -11,6 +11,8 @@
 #include <sstream>
 
 #include "platform/json_problem.h"
+#include "platform/physics_limits.h"
+#include "platform/text_file.h"
 #include "platform/app.h"
 #include "platform/float_text.h"
 #include "platform/registry.h"
@@ -43,6 +45,9 @@ std::string UsageText() {
            "  --assets DIR        where the assets live (default: beside the program)\n"
            "  --input FILE        input events to play (a JSON list; see platform/runner.h)\n"
            "  --dump FILE         write the state dump as JSON to FILE ('-': standard output)\n"
+           "  --ads MODE          the ad network: local (placements ready a few seconds after it\n"
+           "                      starts; default), ready (at once), never, unsupported\n"
+           "  --ad-result R       what each headless video reports: finished (default), skipped, failed\n"
            "  --screenshot FILE   with --frames: save the last frame as a PNG (window only)\n"
            "  --debug             frame rate and physics shapes (window only; also F1)\n"
            "  --fullscreen        start in full screen (window only)\n"
@@ -107,7 +112,20 @@ RunOptions ParseArgs(const std::vector<std::string>& args) {
         else if (flag == "--seed") o.seed = ParseNumber<uint64_t>(flag, take(), 0, UINT64_MAX);
         else if (flag == "--width") o.desktop.width = ParseNumber<int>(flag, take(), 1, 16384);
         else if (flag == "--height") o.desktop.height = ParseNumber<int>(flag, take(), 1, 16384);
-        else if (flag == "--data-dir" || flag == "--assets" || flag == "--input" || flag == "--dump" ||
+        else if (flag == "--ads") {
+            const std::string v = take();
+            if (v == "local") o.ads = AdNetworkMode::Local;
+            else if (v == "ready") o.ads = AdNetworkMode::Ready;
+            else if (v == "never") o.ads = AdNetworkMode::Never;
+            else if (v == "unsupported") o.ads = AdNetworkMode::Unsupported;
+            else throw UsageError("--ads takes local, ready, never or unsupported, not '" + v + "'");
+        } else if (flag == "--ad-result") {
+            const std::string v = take();
+            if (v == "finished") o.adResult = ShowResult::Finished;
+            else if (v == "skipped") o.adResult = ShowResult::Skipped;
+            else if (v == "failed") o.adResult = ShowResult::Failed;
+            else throw UsageError("--ad-result takes finished, skipped or failed, not '" + v + "'");
+        } else if (flag == "--data-dir" || flag == "--assets" || flag == "--input" || flag == "--dump" ||
                  flag == "--screenshot") {
             const std::string v = take();
             if (v.empty()) throw UsageError(flag + " needs a value");
@@ -152,12 +170,13 @@ void SplitMember(InputEvent& e, const std::string& text, const char* what, const
     if (!Registry::Get().Find(e.cls)) throw UsageError(where + ": unknown class '" + e.cls + "'");
 }
 
+bool IsInt32(const json& v) {
+    return v.is_number_integer() && (v.is_number_unsigned() ? v.get<uint64_t>() <= INT32_MAX
+                                                            : v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX);
+}
+
 int StoredInt(const json& v, const std::string& where) {
-    if (v.is_number_integer()) {
-        if (v.is_number_unsigned() ? v.get<uint64_t>() <= INT32_MAX
-                                   : v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX)
-            return v.get<int>();
-    }
+    if (IsInt32(v)) return v.get<int>();
     throw UsageError(where + ": a stored value is a whole number from -2147483648 to 2147483647 or a string, not " +
                      Shape(v));
 }
@@ -166,11 +185,8 @@ int StoredInt(const json& v, const std::string& where) {
 
 std::vector<InputEvent> ParseInput(const std::string& text, const std::string& fileName) {
     json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw UsageError(fileName + ": bad JSON: " + JsonProblem(e));
-    }
+    const std::string problem = ParseJsonText(text, doc);
+    if (!problem.empty()) throw UsageError(fileName + ": bad JSON: " + problem);
     if (!doc.is_array()) throw UsageError(fileName + ": expected a list of events, got " + Shape(doc));
 
     static const char* const actions[] = {"call", "click", "down", "up", "type", "set", "move", "store", "snapshot"};
@@ -232,18 +248,26 @@ std::vector<InputEvent> ParseInput(const std::string& text, const std::string& f
         } else if (action == "set") {
             e.kind = InputEvent::Kind::Set;
             SplitMember(e, e.target, "field", where);
-            if (!Registry::Get().Find(e.cls)->FindField(e.member))
+            const TypeInfo* t = Registry::Get().Find(e.cls);
+            for (const StaticInfo& st : t->statics)
+                if (st.name == e.target) e.isStatic = true;
+            if (!e.isStatic && !t->FindField(e.member))
                 throw UsageError(where + ": " + e.cls + " has no public field '" + e.member + "'");
             if (!j.contains("value")) throw UsageError(where + ": needs a \"value\"");
             e.value = j["value"];
+            if (e.isStatic && !IsInt32(e.value))
+                throw UsageError(where + ": " + e.target + " is a counter, a whole number from -2147483648 to 2147483647, not " +
+                                 Shape(e.value));
         } else if (action == "move") {
             e.kind = InputEvent::Kind::Move;
             const json& to = j.contains("to") ? j["to"] : json();
             const bool ok = to.is_array() && (to.size() == 2 || to.size() == 3) &&
                             std::all_of(to.begin(), to.end(), [](const json& n) {
-                                return n.is_number() && std::isfinite(n.get<double>());
+                                // Positions reach the physics engine: within its reach.
+                                return n.is_number() && std::fabs(n.get<double>()) <= physics_limits::kMaxReach;
                             });
-            if (!ok) throw UsageError(where + ": needs \"to\": [x, y] or [x, y, z]");
+            if (!ok)
+                throw UsageError(where + ": needs \"to\": [x, y] or [x, y, z], numbers from -1000000 to 1000000");
             e.to = {to[0].get<float>(), to[1].get<float>(), to.size() == 3 ? to[2].get<float>() : 0.0f};
             e.hasZ = to.size() == 3;
         } else if (action == "store") {
@@ -354,6 +378,11 @@ void InputPlayer::Run(Engine& engine, const InputEvent& e) {
             break;
         }
         case K::Set: {
+            if (e.isStatic) {
+                for (const StaticInfo& st : Registry::Get().Find(e.cls)->statics)
+                    if (st.name == e.target) *st.value = e.value.get<int>();
+                break;
+            }
             const FieldInfo* f = Registry::Get().Find(e.cls)->FindField(e.member);
             FieldValueContext ctx{&scene.PhysicsConfig(), engine.Options().assetsDir,
                                   [&](const std::string& name, std::string& problem) -> SceneObject* {
@@ -390,12 +419,10 @@ void InputPlayer::Run(Engine& engine, const InputEvent& e) {
 namespace {
 
 std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw UsageError(path + ": cannot be read");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) throw UsageError(path + ": cannot be read");
-    return ss.str();
+    std::string text;
+    const std::string problem = ReadTextFile(path, 256 * kMegabyte, "input file", text);
+    if (!problem.empty()) throw UsageError(path + ": " + problem);
+    return text;
 }
 
 std::string DefaultAssetsDir() {
@@ -452,8 +479,10 @@ int RunProgram(const std::vector<std::string>& args) {
                           << "); progress is not kept this time\n";
         } else {
             fs::create_directories(opts.dataDir, ec);
-            if (!fs::is_directory(opts.dataDir))
-                throw UsageError("--data-dir '" + opts.dataDir + "' cannot be made: " + ec.message());
+            std::error_code isDirError;  // a name too long for the system throws without one
+            if (!fs::is_directory(opts.dataDir, isDirError))
+                throw UsageError("--data-dir '" + opts.dataDir + "' cannot be made: " +
+                                 (ec ? ec : isDirError).message());
         }
         if (!opts.dumpFile.empty() && opts.dumpFile != "-") {
             dumpOut.open(opts.dumpFile, std::ios::binary | std::ios::trunc);
@@ -468,6 +497,8 @@ int RunProgram(const std::vector<std::string>& args) {
     eo.dataDir = opts.dataDir;
     eo.seed = opts.seed;
     eo.headless = opts.headless;
+    eo.ads = opts.ads;
+    eo.adResult = opts.adResult;
     auto owned = std::make_unique<Engine>(eo);
     Engine& engine = *owned;
     InstallSceneFiles(engine, opts.assetsDir);
@@ -475,6 +506,7 @@ int RunProgram(const std::vector<std::string>& args) {
 
     int code = 0;
     try {
+        engine.RunStartHooks(opts.scene);
         engine.LoadSceneNow(opts.scene);
         if (opts.headless) {
             engine.SetHooks(&player);

@@ -4,9 +4,12 @@
 
 #include <SDL2/SDL.h>
 
+#include "platform/ads.h"
+#include "platform/desktop/ad_screen.h"
 #include "platform/desktop/widget_painter.h"
 #include "platform/desktop/window.h"
 #include "platform/desktop/world_painter.h"
+#include "platform/drawn_pose.h"
 #include "platform/scene.h"
 
 namespace br {
@@ -28,29 +31,52 @@ DesktopFrontEnd::DesktopFrontEnd(Engine& engine, Window& window, bool debug)
     SDL_StopTextInput();  // typed text goes nowhere until a text input takes it
 }
 
-void DesktopFrontEnd::RebuildLayout(Engine& engine) {
+void DesktopFrontEnd::RebuildLayout(Engine& engine, const DrawBlend* drawn) {
     const Vec2 screen = window_.LogicalSize();
     if (auto v = View::OfScene(engine.CurrentScene(), screen)) view_ = *v;
     else view_ = View{{0, 0}, 0, screen.x / kDefaultViewWidth, screen};
-    layout_.Build(engine.CurrentScene(), screen, &view_);
+    layout_.Build(engine.CurrentScene(), screen, &view_, drawn);
+}
+
+// Window keys that work whatever is on screen; true when the event was one.
+bool DesktopFrontEnd::WindowKey(const SDL_Event& e) {
+    if (e.type == SDL_QUIT) {
+        closeRequested_ = true;
+        return true;
+    }
+    if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_F11 || e.key.keysym.sym == SDLK_F1)) {
+        if (!e.key.repeat) {
+            if (e.key.keysym.sym == SDLK_F11) window_.ToggleFullscreen();
+            else debug_ = !debug_;
+        }
+        return true;
+    }
+    return false;
+}
+
+void DesktopFrontEnd::Covered(Engine& engine) {
+    if (!covered_) {
+        // What was held when the video came up is let go: its release goes to the video.
+        router_.Reset();
+        covered_ = true;
+    }
+    auto* ads = dynamic_cast<LocalAdNetwork*>(&engine.Ads());
+    const Vec2 screen = window_.LogicalSize();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (!WindowKey(e) && ads) AdVideoEvent(*ads, e, screen);
+    }
+    Draw(engine);
 }
 
 void DesktopFrontEnd::Input(Engine& engine) {
+    covered_ = false;
     if (scripted_) scripted_->Input(engine);
     router_.DropStaleFocus();
     SDL_Event e;
     bool built = false;
     while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_QUIT) {
-            closeRequested_ = true;
-            continue;
-        }
-        if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_F11 || e.key.keysym.sym == SDLK_F1)) {
-            if (e.key.repeat) continue;
-            if (e.key.keysym.sym == SDLK_F11) window_.ToggleFullscreen();
-            else debug_ = !debug_;
-            continue;
-        }
+        if (WindowKey(e)) continue;
         // Handlers may show, hide or move widgets: each press sees the screen as it is now.
         const bool pointer = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP ||
                              e.type == SDL_FINGERDOWN || e.type == SDL_FINGERUP;
@@ -65,9 +91,10 @@ void DesktopFrontEnd::Input(Engine& engine) {
 void DesktopFrontEnd::Draw(Engine& engine) {
     if (!engine.HasScene()) return;
     painter_.SetPixelScale(window_.PixelScale());
-    RebuildLayout(engine);
     const Scene& scene = engine.CurrentScene();
-    DrawWorld(painter_, scene, view_, engine.GetClock().GameTime());
+    const DrawBlend drawn(scene, engine.GetClock().StepBlend());
+    RebuildLayout(engine, &drawn);
+    DrawWorld(painter_, scene, view_, engine.GetClock().GameTime(), drawn);
     if (debug_) DrawPhysicsShapes(painter_, scene, view_);
     DrawWidgets(painter_, layout_, realTime_);
 
@@ -77,6 +104,8 @@ void DesktopFrontEnd::Draw(Engine& engine) {
         fpsSince_ = realTime_;
         fpsFrames_ = 0;
     }
+    if (const auto* ads = dynamic_cast<const LocalAdNetwork*>(&engine.Ads()))
+        DrawAds(painter_, *ads, window_.LogicalSize(), realTime_);
     if (debug_) DrawOverlay(engine, view_);
     images_.EndFrame();
     text_.EndFrame();

@@ -2,7 +2,9 @@
 // clean-up at the kill line as the scene files place them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/physics.h"
 #include "tests/weapons/scene1_fixture.h"
@@ -29,7 +31,43 @@ TEST_F(LevelObjects, AShotSetsOffATankAndItsBlastItsNeighbour) {
         EXPECT_TRUE(Obj(std::string(t) + "/TankBody").ShownSelf()) << t;
     EXPECT_FALSE(Dead());  // far enough from the first blast
     RunFor(0.2);
-    EXPECT_FALSE(Obj("RedTankC/TankBlast").ShownSelf());  // every blast circle put away again
+    EXPECT_FALSE(Obj("RedTankC/TankBody/TankBlast").ShownSelf());  // every blast circle put away again
+}
+
+// A hero standing on a fuel tank can jump off it.
+TEST_F(LevelObjects, TheHeroJumpsFromATank) {
+    Load(-7.6f, 2.2f);  // dropped onto the red tank
+    ASSERT_NEAR(hero->Position().x, -7.6f, 0.05f);
+    ASSERT_GT(hero->Position().y, 1.5f);  // on it, not beside it
+    EXPECT_TRUE(heroScript->IsGrounded);
+    heroScript->OnClickJump();
+    float top = hero->Position().y;
+    for (int i = 0; i < 40; ++i, Frames(1)) top = std::max(top, hero->Position().y);
+    EXPECT_GT(top, 4.0f);
+}
+
+// A tank that bots have pushed away from its place blows up where it is now: what stands
+// there goes with it, and what stands at its old place (its neighbour tank, a bot) does not.
+TEST_F(LevelObjects, APushedTankBlowsUpWhereItStands) {
+    hero->SetShown(false);  // out of the way: bots born now stand idle
+    br::SceneObject& tank = Obj("RedTankA/TankBody");
+    br::RigidBody& body = *tank.Get<br::RigidBody>();
+    const float home = tank.Position().x;
+    while (tank.Position().x > home - 4) {
+        body.SetVelocity({-6, body.Velocity().y});
+        Frames(1);
+    }
+    RunFor(0.5);  // come to rest
+    const float x = tank.Position().x;
+    br::SceneObject* near = SpawnTemplate("BasicBot", {x + 1.5f, 0.5f, 0});
+    br::SceneObject* atHome = SpawnTemplate("BasicBot", {home, 0.5f, 0});
+    RunFor(0.3);
+    SpawnTemplate("ShipShot", {x - 2.5f, tank.Position().y, 0});
+    RunFor(0.4);
+    EXPECT_FALSE(tank.ShownSelf());
+    EXPECT_FALSE(near->ShownSelf());
+    EXPECT_TRUE(atHome->ShownSelf());
+    EXPECT_TRUE(Obj("GreenTankA/TankBody").ShownSelf());
 }
 
 // The hero lands on the bridge over the last gap: half a second later it drops with him on
@@ -87,6 +125,88 @@ TEST_F(LevelObjects, TheSawTurnsAFixedAngleEveryPhysicsStep) {
     const float paused = saw.EulerAngles().z;
     Frames(30);
     EXPECT_EQ(saw.EulerAngles().z, paused);
+}
+
+// While the hero walks, the view shows more of the level ahead of him than behind him, in
+// whichever direction he walks.
+TEST_F(LevelObjects, TheViewLeadsAWalkingHero) {
+    br::Button& right = *scene->Find("rightbtn")->Get<br::Button>();
+    br::Button& left = *scene->Find("leftbtn")->Get<br::Button>();
+    const br::SceneObject& view = Obj("FollowCamera/CameraView");
+    right.Press();
+    RunFor(2);
+    EXPECT_GT(view.Position().x - hero->Position().x, 1.5f);
+    right.Release(true);
+    left.Press();
+    RunFor(2);
+    EXPECT_GT(hero->Position().x - view.Position().x, 1.5f);
+    left.Release(true);
+}
+
+// Every platform and every placed coin of the level, each with a run on the hero's own
+// buttons that gets him there from the ground: times in seconds from the start of the run,
+// R and L press a direction, S releases it, J jumps.
+TEST_F(LevelObjects, EveryPlatformAndPlacedCoinCanBeReached) {
+    struct Press {
+        double at;
+        char what;
+    };
+    struct Case {
+        const char* target;  // a platform to stand on, or a coin to take
+        float startX;
+        std::vector<Press> run;
+    };
+    const Case cases[] = {
+        {"Platform1", 12.5f, {{0, 'R'}, {0.2, 'J'}, {1.0, 'S'}}},
+        {"COINTIME1", 12.5f, {{0, 'R'}, {0.2, 'J'}, {1.0, 'S'}}},
+        {"Platform2", 25.0f, {{0, 'R'}, {0.1, 'J'}, {0.7, 'S'}}},
+        {"Platform3", 44.8f, {{0, 'L'}, {0, 'J'}, {0.7, 'S'}}},
+        {"CoinAMMO2", 44.8f, {{0, 'L'}, {0, 'J'}, {0.7, 'S'}}},
+        {"Step", 60.0f, {{0, 'L'}, {0.1, 'J'}, {0.85, 'S'}}},
+        {"Platform4", 60.0f, {{0, 'L'}, {0.2, 'J'}, {1.2, 'J'}, {1.7, 'S'}}},
+        {"FallingPlatform1", 44.0f, {{0, 'R'}, {0.4, 'S'}}},
+        {"FallingPlatform2", 9.0f, {{0, 'R'}, {0.4, 'S'}}},
+        {"COINTIME2", 44.0f, {{0, 'R'}, {0.35, 'J'}, {0.5, 'S'}}},
+        {"CoinARMOR0", 0.0f, {{0, 'R'}}},
+        {"CoinARMOR1", 32.0f, {{0, 'R'}}},
+        {"CoinARMOR2", 60.0f, {{0, 'L'}, {0.1, 'J'}, {0.85, 'S'}}},
+        {"CoinAMMO1", 12.5f, {{0, 'R'}}},
+        {"CoinAMMO3", 59.0f, {{0, 'R'}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        Load(c.startX);
+        br::SceneObject& target = Obj(c.target);
+        const bool coin = target.Get<br::CircleCollider>() && target.Get<br::CircleCollider>()->isTrigger;
+        br::ObjectRef ref = &target;
+        const double start = Now();
+        size_t next = 0;
+        float top = -100;
+        bool reached = false;
+        while (!reached && Now() - start < 4 && !Dead()) {
+            while (next < c.run.size() && Now() - start >= c.run[next].at - 1e-6) {
+                switch (c.run[next++].what) {
+                    case 'R': heroScript->RightButtonDown(); break;
+                    case 'L': heroScript->LeftButtonDown(); break;
+                    case 'S': heroScript->Stop(); break;
+                    case 'J': heroScript->OnClickJump(); break;
+                }
+            }
+            Frames(1);
+            top = std::max(top, hero->Position().y - 0.75f);
+            if (coin) {
+                reached = !ref;
+            } else {
+                const br::BoxCollider& box = *target.Get<br::BoxCollider>();
+                const float surface = target.Position().y + box.size.y * 0.5f;
+                const float dx = std::fabs(hero->Position().x - target.Position().x);
+                reached = heroScript->IsGrounded && dx < box.size.x * 0.5f &&
+                          std::fabs(hero->Position().y - 0.75f - surface) < 0.1f;
+            }
+        }
+        EXPECT_TRUE(reached) << "feet rose to " << top << ", hero at " << hero->Position().x << ", " << hero->Position().y;
+        EXPECT_FALSE(Dead());
+    }
 }
 
 }  // namespace

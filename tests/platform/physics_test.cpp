@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -146,8 +147,9 @@ TEST_F(PhysicsFixture, ContactIsDeliveredOncePerBeginToBothSides) {
 }
 
 TEST_F(PhysicsFixture, ObjectHiddenOrDestroyedByAnEarlierDeliveryGetsNoMoreContactsThatStep) {
-    // Two coins under the hero: both contacts begin in the same step, the first one takes
-    // the hero away, so the second reaches nobody.
+    // Two coins under the hero: both contacts begin in the same step, and the first one
+    // takes the hero away. A hidden hero hears no more, but both coins still hear of him;
+    // a destroyed one has left the scene, and the second contact reaches nobody.
     for (auto reaction : {ContactLog::HideSelf, ContactLog::DestroySelf}) {
         SCOPED_TRACE(reaction == ContactLog::HideSelf ? "hidden" : "destroyed");
         Start();
@@ -164,12 +166,12 @@ TEST_F(PhysicsFixture, ObjectHiddenOrDestroyedByAnEarlierDeliveryGetsNoMoreConta
         Frames(20);
         EXPECT_EQ(heroHeard, 1);
         EXPECT_TRUE(!heroRef || !heroRef->Shown());
-        // The second event reaches neither side; the first event's coin hears of the hero
-        // unless the hero was destroyed before the coin's turn.
         const size_t coins = coin1.triggers.size() + coin2.triggers.size();
         if (reaction == ContactLog::HideSelf) {
-            EXPECT_EQ(coins, 1u);
+            EXPECT_EQ(coin1.triggers, std::vector<std::string>{"hero"});
+            EXPECT_EQ(coin2.triggers, std::vector<std::string>{"hero"});
         } else {
+            // The first event's coin hears of the hero unless he was destroyed before its turn.
             EXPECT_LE(coins, 1u);
         }
     }
@@ -672,6 +674,48 @@ TEST_F(PhysicsFixture, BadShapesAreReportedOnceAndTakeNoPart) {
     EXPECT_NE(reports[0].find("PolygonCollider on 'flat'"), std::string::npos);
     EXPECT_NE(reports[1].find("EdgeCollider on 'dot'"), std::string::npos);
     EXPECT_FALSE(FoundAt({1, 0}));
+}
+
+// Scene files and input files are checked where they set these values; a script writes
+// the fields directly. Whatever it writes, Box2D gets values it copes with: the bodies stay
+// finite, each problem is told once, and a shape too large takes no part.
+TEST_F(PhysicsFixture, WhatAScriptWritesIsHeldToWhatTheWorldCopesWith) {
+    std::vector<std::string> reports;
+    engine.reporter = [&](const std::string& m) { reports.push_back(m); };
+    Ground();
+    SceneObject& damped = Box("damped", {-6, 1}, {1, 1}, RigidBody::Dynamic);
+    SceneObject& slippery = Box("slippery", {-3, 1}, {1, 1}, RigidBody::Dynamic);
+    SceneObject& light = Box("light", {0, 1}, {1, 1}, RigidBody::Dynamic);
+    SceneObject& huge = Box("huge", {3, 1}, {1, 1}, RigidBody::Dynamic);
+    SceneObject& far = Box("far", {6, 1}, {1, 1}, RigidBody::Dynamic);
+    Frames(2);
+    damped.Get<RigidBody>()->linearDamping = -1;
+    slippery.Get<BoxCollider>()->friction = -1;
+    light.Get<RigidBody>()->mass = 1e-45f;
+    huge.Get<BoxCollider>()->size = {1e30f, 1};
+    far.SetPosition({1e38f, 0, 0});
+    far.Get<RigidBody>()->SetVelocity({INFINITY, 0});
+    Frames(60);
+    for (SceneObject* o : {&damped, &slippery, &light, &far}) {
+        SCOPED_TRACE(o->Name());
+        EXPECT_TRUE(std::isfinite(o->Position().x) && std::isfinite(o->Position().y));
+        EXPECT_TRUE(std::isfinite(o->Get<RigidBody>()->Velocity().x));
+    }
+    EXPECT_NEAR(damped.Position().y, 0.5f, 0.05f);  // still resting on the ground
+    EXPECT_EQ(damped.Get<RigidBody>()->linearDamping, 0);
+    EXPECT_EQ(slippery.Get<BoxCollider>()->friction, 0);
+    EXPECT_LE(std::fabs(far.Position().x), 1e6f);
+    EXPECT_FALSE(FoundAt({3, 1}));  // the huge box is out of the world
+    const std::string all = [&] {
+        std::string s;
+        for (const auto& r : reports) s += r + "\n";
+        return s;
+    }();
+    EXPECT_EQ(reports.size(), 5u) << all;
+    for (const char* told : {"RigidBody on 'damped': linearDamping", "BoxCollider on 'slippery': friction",
+                             "RigidBody on 'light': mass must be from 1e-06", "BoxCollider on 'huge': the shape reaches beyond",
+                             "BoxCollider on 'far': the shape reaches beyond"})
+        EXPECT_NE(all.find(told), std::string::npos) << told << "\n" << all;
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ const std::string kAssets = BR_SOURCE_DIR "/tests/fixtures/assets";
 
 TEST(RunnerFlags, ReadsEveryFlag) {
     const RunOptions o = ParseArgs({"--headless", "--scene", "2", "--frames=30", "--dt", "0.02", "--seed", "7",
-                                    "--data-dir", "d", "--assets", "a", "--input", "i.json", "--dump", "-"});
+                                    "--data-dir", "d", "--assets", "a", "--input", "i.json", "--dump", "-",
+                                    "--ads", "never", "--ad-result=skipped"});
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.scene, 2);
     EXPECT_EQ(o.frames, 30);
@@ -37,6 +38,10 @@ TEST(RunnerFlags, ReadsEveryFlag) {
     EXPECT_EQ(o.inputFile, "i.json");
     EXPECT_EQ(o.dumpFile, "-");
     EXPECT_EQ(o.desktop.frames, 30);
+    EXPECT_EQ(o.ads, AdNetworkMode::Never);
+    EXPECT_EQ(o.adResult, ShowResult::Skipped);
+    EXPECT_EQ(ParseArgs({}).ads, AdNetworkMode::Local);
+    EXPECT_EQ(ParseArgs({}).adResult, ShowResult::Finished);
 
     const RunOptions w = ParseArgs({"--screenshot", "s.png", "--frames", "5", "--debug", "--fullscreen", "--width",
                                     "800", "--height", "600"});
@@ -63,6 +68,8 @@ TEST(RunnerFlags, RefusesBadFlagsWithAClearMessage) {
         {{"--headless=yes"}, "--headless takes no value"},
         {{"stray"}, "unexpected argument 'stray'"},
         {{"--headless", "--screenshot", "s.png"}, "cannot go with --headless"},
+        {{"--ads", "sometimes"}, "--ads takes local, ready, never or unsupported, not 'sometimes'"},
+        {{"--ad-result", "won"}, "--ad-result takes finished, skipped or failed, not 'won'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -82,6 +89,7 @@ class RunnerProbe : public Script {
     BR_SCRIPT(RunnerProbe)
     float speed = 1;
     ObjectRef target;
+    static int counter;
     int hits = 0;
     int switched = 0;
     bool state = false;
@@ -91,8 +99,10 @@ class RunnerProbe : public Script {
         state = on;
     }
 };
+int RunnerProbe::counter = 0;
 void RunnerProbe::Describe(TypeBuilder<RunnerProbe>& t) {
     t.Field("speed", &RunnerProbe::speed).Field("target", &RunnerProbe::target);
+    t.Static("counter", &RunnerProbe::counter);
     t.Handler("Hit", &RunnerProbe::Hit).Handler("Switch", &RunnerProbe::Switch);
 }
 BR_REGISTER(RunnerProbe);
@@ -111,6 +121,7 @@ TEST(RunnerInput, RefusesBadEvents) {
         {R"([{"frame": 0, "call": "RunnerProbe.Hit", "arg": true}])", "takes no \"arg\""},
         {R"([{"frame": 0, "set": "RunnerProbe.sped", "value": 1}])", "RunnerProbe has no public field 'sped'"},
         {R"([{"frame": 0, "set": "RunnerProbe.speed"}])", "needs a \"value\""},
+        {R"([{"frame": 0, "set": "RunnerProbe.counter", "value": 1.5}])", "RunnerProbe.counter is a counter, a whole number"},
         {R"([{"frame": 0, "click": "A", "up": "A"}])", "more than one action"},
         {R"([{"frame": 0, "jump": "A"}])", "has no action"},
         {R"([{"frame": 0, "click": "A", "text": "x"}])", "unknown key 'text'"},
@@ -118,6 +129,8 @@ TEST(RunnerInput, RefusesBadEvents) {
         {R"([{"frame": 0, "store": {"k": 1.5}}])", "key 'k': a stored value is a whole number"},
         {R"([{"frame": 0, "type": "A"}])", "needs a \"text\""},
         {R"([{"frame": 0, "click": "A"},)", "bad JSON"},
+        {R"([{"frame": 0, "move": "A", "to": [1e39, 0]}])", "numbers from -1000000 to 1000000"},
+        {R"([{"frame": 0, "set": "RunnerProbe.speed", "value": 1e400}])", "bad JSON: number overflow"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -199,6 +212,7 @@ TEST_F(InputFixture, TypeSetMoveAndStore) {
     Play(R"([{"frame": 0, "type": "Nick", "text": "Ann\u0007ie!!"},
              {"frame": 0, "set": "RunnerProbe.speed", "value": 4},
              {"frame": 0, "set": "RunnerProbe.target", "value": "Panel/Go"},
+             {"frame": 0, "set": "RunnerProbe.counter", "value": -3},
              {"frame": 0, "move": "Nick", "to": [3, 4]},
              {"frame": 0, "store": {"Total Score": 12, "NICKNAME": "Zed"}}])",
          1);
@@ -208,9 +222,31 @@ TEST_F(InputFixture, TypeSetMoveAndStore) {
     EXPECT_EQ(Probe("B").speed, 4.0f);  // every instance, hidden ones too
     EXPECT_EQ(scene.FindTemplate("T")->Get<RunnerProbe>()->speed, 4.0f);
     EXPECT_EQ(Probe("A").target.Get(), scene.Find("Panel")->FindChild("Go"));
+    EXPECT_EQ(RunnerProbe::counter, -3);
     EXPECT_EQ(scene.Find("Nick")->Position(), Vec3(3, 4, 0));
     EXPECT_EQ(engine.Stored().GetInt("Total Score"), 12);
     EXPECT_EQ(engine.Stored().GetString("NICKNAME"), "Zed");
+}
+
+TEST_F(InputFixture, EventsTakeThePathsThatTheDumpWrites) {
+    Scene& scene = engine.CurrentScene();
+    SceneObject& t = *scene.FindTemplate("T");
+    SceneObject* first = scene.Spawn(t, {}, Quat::Identity());
+    SceneObject* second = scene.Spawn(t, {}, Quat::Identity());
+    InputPlayer p = Play(R"([{"frame": 0, "move": "T#2", "to": [5, 6]},
+                             {"frame": 0, "set": "RunnerProbe.target", "value": "T#2"},
+                             {"frame": 0, "snapshot": "after"}])",
+                         1);
+    EXPECT_EQ(second->Position(), Vec3(5, 6, 0));
+    EXPECT_EQ(first->Position(), Vec3(0, 0, 0));
+    EXPECT_EQ(Probe("A").target.Get(), second);
+    ASSERT_EQ(p.Snapshots().size(), 1u);
+    const auto& objects = p.Snapshots()[0]["objects"];
+    const auto a = std::find_if(objects.begin(), objects.end(), [](const auto& o) { return o["path"] == "A"; });
+    ASSERT_NE(a, objects.end());
+    EXPECT_EQ((*a)["scripts"]["RunnerProbe"]["target"], "T#2");
+    EXPECT_EQ(objects.back()["path"], "T#2");
+    EXPECT_EQ(objects.back()["name"], "T");
 }
 
 TEST_F(InputFixture, SnapshotsRecordTheStateAtTheirFrame) {
@@ -324,13 +360,36 @@ TEST(Program, BrokenInputGivesExitCodeTwo) {
          "unknown class 'Nobody'"},
         {"--headless --assets " + kAssets + " --input " + (dir.path / "missing.json").string(), "cannot be read"},
         {"--headless --assets " + kAssets + " --scene 9", "scene 9 does not exist"},
+        {"--headless --assets " + kAssets + " --input /dev/zero", "/dev/zero: is not a regular file"},
+        // The data folder comes last: a folder name longer than the system allows.
+        {"--headless --frames 1 --assets " + kAssets + data + " --data-dir " + (dir.path / std::string(300, 'd')).string(),
+         "cannot be made: File name too long"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
-        const ProgramResult r = RunBotrush(dir, c.args + data);
+        const ProgramResult r = RunBotrush(dir, c.args.find("--data-dir") == std::string::npos ? c.args + data : c.args);
         EXPECT_EQ(r.code, 2);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
+}
+
+// A run that starts in the level or the main menu reads the bank as the title's play
+// button does: a death banks the run coins onto what was stored, not onto 0.
+TEST(Program, AStartPastTheTitleBanksOntoTheStoredBank) {
+    TempDir dir;
+    std::ofstream(dir.path / "store.json") << R"({"version": 1, "values": {"Total Score": 500}})";
+    std::ofstream(dir.path / "die.json") << R"([{"frame": 0, "move": "Hero", "to": [11, 0.8]}])";
+    const ProgramResult r = RunBotrush(dir, "--headless --scene 1 --frames 200 --dump - --data-dir " +
+                                                dir.path.string() + " --input " + (dir.path / "die.json").string());
+    ASSERT_EQ(r.code, 0) << r.err;
+    const json dump = json::parse(r.out);
+    const json& statics = dump["final"]["statics"];
+    ASSERT_EQ(statics["HEROSCRIPT.advCount"], 1);  // he died once
+    // Bots shot after the death still pay run coins, so the bank is 500 and a few more.
+    const int stored = Store(dir.path.string()).GetInt("Total Score");
+    EXPECT_GE(stored, 500);
+    EXPECT_LT(stored, 600);
+    EXPECT_EQ(statics["TotalCoinsValue.totalCoins"], stored);
 }
 
 TEST(Program, StoredValuesSurviveARestartAndACorruptFileIsKeptAside) {
