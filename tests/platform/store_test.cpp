@@ -221,7 +221,7 @@ TEST_F(StoreFixture, AFailedSaveSaysSoAndKeepsTheChangesForTheNextTry) {
     EXPECT_NE(told.find("could not be saved"), std::string::npos);
     told.clear();
     EXPECT_FALSE(s.SaveIfChanged());  // still unsaved, so tried again
-    EXPECT_FALSE(told.empty());
+    EXPECT_EQ(told, "");  // told once, not at every try: the engine retries on its own
     EXPECT_EQ(copied, 0) << "a save that failed was passed on as saved";
 }
 
