@@ -18,6 +18,8 @@ target_link_options(botrush PRIVATE
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_SOURCE_DIR}/web/library_funcs.json
   # For the page's own checks (tools/web-check).
   "-sEXPORTED_RUNTIME_METHODS=[ccall]"
+  # The browser's text box hands its text back through malloc (platform/web/web_text.cpp).
+  "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free]"
   -lidbfs.js
   "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/pre.js"
   "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/assets/scenes@/assets/scenes"
@@ -33,4 +35,4 @@ add_custom_command(TARGET botrush POST_BUILD
           $<TARGET_FILE_DIR:botrush>/index.html
   VERBATIM)
 # EM_ASM's JavaScript names its arguments $0, $1, ...
-set_source_files_properties(platform/web/web_page.cpp PROPERTIES COMPILE_OPTIONS -Wno-dollar-in-identifier-extension)
+set_source_files_properties(platform/web/web_page.cpp platform/web/web_text.cpp PROPERTIES COMPILE_OPTIONS -Wno-dollar-in-identifier-extension)
