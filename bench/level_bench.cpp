@@ -35,11 +35,13 @@ struct LevelRunner {
         o.assetsDir = kAssets;
         o.seed = 1;
         o.headless = true;
+        o.keepRecords = false;  // no dump asked for
         return o;
     }()};
     br::InputPlayer player{br::ParseInput(kKeepHeroAlive, "keep-alive")};
 
     LevelRunner() {
+        player.keepSnapshots = false;
         br::InstallSceneFiles(engine, kAssets);
         engine.LoadSceneNow(1);
         engine.SetHooks(&player);

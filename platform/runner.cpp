@@ -379,7 +379,9 @@ void InputPlayer::Run(Engine& engine, const InputEvent& e) {
                 else engine.Stored().SetInt(it.key(), it.value().get<int>());
             }
             break;
-        case K::Snapshot: snapshots_.push_back(DumpState(engine, e.target, engine.FrameNumber() - 1)); break;
+        case K::Snapshot:
+            if (keepSnapshots) snapshots_.push_back(DumpState(engine, e.target, engine.FrameNumber() - 1));
+            break;
     }
 }
 
@@ -466,9 +468,11 @@ int RunProgram(const std::vector<std::string>& args) {
     eo.dataDir = opts.dataDir;
     eo.seed = opts.seed;
     eo.headless = opts.headless;
+    eo.keepRecords = !opts.dumpFile.empty();  // the dump is their only reader
     Engine engine(eo);
     InstallSceneFiles(engine, opts.assetsDir);
     InputPlayer player(std::move(events));
+    player.keepSnapshots = !opts.dumpFile.empty();
 
     int code = 0;
     try {
