@@ -72,6 +72,7 @@ struct ColliderRec {
     PoseCache pose;  // of the collider's object
 
     uint32_t category = 1, mask = 0xFFFFFFFFu;  // its layer's bit, and the layers it meets
+    uint32_t triggerMask = 0xFFFFFFFFu;          // as a trigger, the layers of triggers it meets
     std::vector<Vec2> points;  // polygon and edge points as built, to notice changes
 
     int listedLayer = -1;      // the layer list it is in while shown (PhysicsWorld::Impl::shownByLayer)

@@ -72,6 +72,8 @@ bool LayerFilter::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
     const ColliderRec* a = RecOf(fa);
     const ColliderRec* b = RecOf(fb);
     if (!a || !b) return true;
+    if (fa->IsSensor() && fb->IsSensor() && ((a->triggerMask & b->category) == 0 || (b->triggerMask & a->category) == 0))
+        return false;
     return (a->mask & b->category) != 0 && (b->mask & a->category) != 0;
 }
 
@@ -133,6 +135,8 @@ void PhysicsWorld::Impl::SetLayer(ColliderRec& rec, int layer) {
     const int l = layer >= 0 && layer < 32 ? layer : 0;
     rec.category = 1u << l;
     rec.mask = static_cast<size_t>(l) < settings.collide.size() ? settings.collide[static_cast<size_t>(l)] : 0xFFFFFFFFu;
+    rec.triggerMask = static_cast<size_t>(l) < settings.triggersMeet.size() ? settings.triggersMeet[static_cast<size_t>(l)]
+                                                                           : 0xFFFFFFFFu;
     if (rec.listedLayer >= 0 && rec.listedLayer != l) {
         ListShown(rec, false);
         ListShown(rec, true);
@@ -588,7 +592,11 @@ void PhysicsWorld::Impl::SyncSettings() {
         }
         if (c.isTrigger != s.isTrigger) {
             s.isTrigger = c.isTrigger;
-            for (b2Fixture* f : rec.fixtures) f->SetSensor(c.isTrigger);
+            // Refiltered too: two triggers that may not meet may once one of them is solid.
+            for (b2Fixture* f : rec.fixtures) {
+                f->SetSensor(c.isTrigger);
+                f->Refilter();
+            }
         }
         if (c.friction != s.friction || c.bounciness != s.bounciness) {
             s.friction = c.friction;
