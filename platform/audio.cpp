@@ -41,7 +41,7 @@ void AudioSource::Play() { PlayOneShot(clip); }
 void AudioSource::PlayOneShot(const AudioClip& c) {
     if (c.empty()) return;
     Engine& e = GetEngine();
-    e.Audio().Record({e.FrameNumber(), c.name, pitch, output, Object().Name()});
+    e.Audio().Record({e.FrameNumber(), c.name, pitch, output, Object().Path()});
     if (loop) e.Audio().StartMusic(c, volume, output);
     else e.Audio().Play(c, pitch, volume, output);
 }

@@ -19,7 +19,7 @@ struct PlayRecord {
     std::string clip;
     float pitch;
     std::string group;   // mixer level the sound goes through
-    std::string source;  // name of the object that played it
+    std::string source;  // path of the object that played it
 };
 
 // The device side. The headless one only records; the desktop one also plays.

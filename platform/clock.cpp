@@ -21,4 +21,8 @@ int Clock::TakeDuePhysicsSteps() {
     return steps;
 }
 
+float Clock::StepBlend() const {
+    return std::clamp(static_cast<float>((gameTime_ - physicsTime_) / fixedStep_), 0.0f, 1.0f);
+}
+
 }  // namespace br

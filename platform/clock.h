@@ -23,6 +23,9 @@ public:
     void BeginFrame(float realSeconds);
     // Physics steps due for the game time that has passed, counted once per frame.
     int TakeDuePhysicsSteps();
+    // How far game time has got past the last physics step, in steps (0 up to 1): what the
+    // drawing blends the last two steps' poses by.
+    float StepBlend() const;
 
 private:
     double gameTime_ = 0;

@@ -16,7 +16,7 @@ Engine::Engine(EngineOptions options)
     : options_(std::move(options)),
       rng_(options_.seed),
       store_(std::make_unique<Store>(options_.dataDir)),
-      ads_(std::make_unique<UnsupportedAds>()),
+      ads_(std::make_unique<LocalAdNetwork>(options_.ads, options_.headless, options_.adResult)),
       app_(std::make_unique<Application>()),
       mixer_(std::make_unique<Mixer>()),
       audio_(std::make_unique<AudioOutput>()) {
@@ -93,6 +93,13 @@ void Engine::SwapInPendingScene() {
 }
 
 void Engine::RunFrame(float realSeconds) {
+    // 0. The ad service. A video on screen stands in for the game, as it does on a phone.
+    ads_->BeginFrame(realSeconds, clock_.Frame());
+    if (ads_->VideoUp()) {
+        if (hooks_) hooks_->Covered(*this);
+        return;
+    }
+
     clock_.BeginFrame(realSeconds);
 
     // 1. Input.

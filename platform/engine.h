@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ads.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 
@@ -22,7 +23,6 @@ namespace br {
 class Scene;
 class Engine;
 class Store;
-class AdService;
 class Application;
 class Mixer;
 class AudioOutput;
@@ -40,6 +40,7 @@ public:
     virtual void Input(Engine&) {}        // step 1
     virtual void Draw(Engine&) {}         // step 6
     virtual void SceneChanged(Engine&) {} // after a new scene has started
+    virtual void Covered(Engine&) {}      // instead of a frame, while an ad video is up
 };
 
 struct EngineOptions {
@@ -50,6 +51,8 @@ struct EngineOptions {
     // Keep a record of the sounds played and the addresses opened, for a dump or a test to
     // read. Off, a long run keeps nothing of them.
     bool keepRecords = true;
+    AdNetworkMode ads = AdNetworkMode::Local;
+    ShowResult adResult = ShowResult::Finished;  // what each headless video reports
 };
 
 class Engine {

@@ -15,6 +15,7 @@
 namespace br {
 
 class Scene;
+class SceneObject;
 struct PhysicsSettings;
 
 class RigidBody : public Component {
@@ -117,6 +118,19 @@ public:
     // it), so that benchmarks can tell the engine's share from Box2D's.
     uint64_t StepsRun() const;
     double Box2DStepSeconds() const;
+
+    // For drawing between two steps: every moving body's object with where it is drawn at
+    // blend (0: as the step before the last left it, 1: as the last step left it), given
+    // as a shift of its position and a turn about pivot (degrees counter-clockwise). Bodies
+    // that stand still, that have stepped only once since they entered the world, or that
+    // a script moved after the last step are left out: they are drawn where they are.
+    struct StepBlend {
+        const SceneObject* object;
+        Vec2 shift;
+        float turnDegrees;
+        Vec2 pivot;
+    };
+    void ForEachStepBlend(float blend, const std::function<void(const StepBlend&)>& f) const;
 
     struct Impl;
     Impl& GetImpl() { return *impl_; }

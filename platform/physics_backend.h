@@ -92,6 +92,9 @@ struct BodyRec {
     std::vector<ColliderRec*> colliders;
     BodyFrame frame;  // as last synced between body and object (angle in radians)
     PoseCache pose;   // of the body's object
+    // Where the body stood after the last two steps, for drawing in between them.
+    BodyFrame stepFrom, stepTo;
+    uint64_t stepToAt = 0;  // the step that left it at stepTo; 0: none yet
     // The motion a body out of the world keeps (scripts may still read and set it); it
     // moves on with it when shown again. Radians per second.
     b2Vec2 velocity{0, 0};
@@ -220,6 +223,7 @@ struct PhysicsWorld::Impl {
     void Flush();
     void SyncSettings();
     void WriteBack();
+    void KeepStepPoses();
 
     void MarkDirty(ColliderRec& rec);
     BodyRec* NearestBody(const ColliderRec& rec) const;

@@ -639,6 +639,18 @@ void PhysicsWorld::Impl::WriteBack() {
     }
 }
 
+void PhysicsWorld::Impl::KeepStepPoses() {
+    // Runs after WriteBack, so a body's frame is where this step left it.
+    for (size_t i = 0; i < activeBodies; ++i) {
+        const b2Body* b = bodies[i].body;
+        if (b->GetType() == b2_staticBody) continue;
+        BodyRec& rec = *bodies[i].rec;
+        rec.stepFrom = rec.stepToAt + 1 == stepsDone ? rec.stepTo : rec.frame;
+        rec.stepTo = rec.frame;
+        rec.stepToAt = stepsDone;
+    }
+}
+
 }  // namespace br
 
 // --- the public face ----------------------------------------------------------------
@@ -658,6 +670,7 @@ void PhysicsWorld::Step(float dt) {
     ++w.stepsDone;
     w.box2dMilliseconds += w.world.GetProfile().step;
     w.WriteBack();
+    w.KeepStepPoses();
     if (!w.grace.empty())
         std::erase_if(w.grace, [&](const auto& e) { return e.second <= w.stepsDone; });
 }
@@ -819,6 +832,34 @@ void PhysicsWorld::ForEachShape(const std::function<void(const DebugShape&)>& f)
 
 uint64_t PhysicsWorld::StepsRun() const { return impl_->stepsDone; }
 double PhysicsWorld::Box2DStepSeconds() const { return impl_->box2dMilliseconds / 1000.0; }
+void PhysicsWorld::ForEachStepBlend(float blend, const std::function<void(const StepBlend&)>& f) const {
+    // Farther than this in one step is a jump (a script set the body down elsewhere during
+    // the physics tick), not motion to smear across the frames.
+    constexpr float kMaxStepTravel = 3;
+    const Impl& w = *impl_;
+    blend = std::clamp(blend, 0.0f, 1.0f);
+    for (size_t i = 0; i < w.activeBodies; ++i) {
+        const b2Body* b = w.bodies[i].body;
+        if (b->GetType() == b2_staticBody) continue;
+        const BodyRec& rec = *w.bodies[i].rec;
+        if (rec.stepToAt != w.stepsDone) continue;
+        const BodyFrame& from = rec.stepFrom;
+        const BodyFrame& to = rec.stepTo;
+        if (!(rec.frame.position == to.position) || rec.frame.angle != to.angle) continue;  // moved since
+        const b2Vec2 travel = to.position - from.position;
+        if (travel.LengthSquared() > kMaxStepTravel * kMaxStepTravel) continue;
+        float turn = from.mirrored == to.mirrored ? from.angle - to.angle : 0;
+        if (turn > std::numbers::pi_v<float>) turn -= 2 * std::numbers::pi_v<float>;
+        if (turn < -std::numbers::pi_v<float>) turn += 2 * std::numbers::pi_v<float>;
+        if (travel.LengthSquared() == 0 && turn == 0) continue;
+        StepBlend s;
+        s.object = rec.object;
+        s.shift = {-travel.x * (1 - blend), -travel.y * (1 - blend)};
+        s.turnDegrees = turn * (1 - blend) * kRadToDeg;
+        s.pivot = {to.position.x, to.position.y};
+        f(s);
+    }
+}
 
 size_t PhysicsWorld::BodyCount() const {
     // Hidden objects' bodies are out of the world altogether.

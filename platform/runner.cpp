@@ -39,6 +39,9 @@ std::string UsageText() {
            "  --assets DIR        where the assets live (default: beside the program)\n"
            "  --input FILE        input events to play (a JSON list; see platform/runner.h)\n"
            "  --dump FILE         write the state dump as JSON to FILE ('-': standard output)\n"
+           "  --ads MODE          the ad network: local (placements ready a few seconds after it\n"
+           "                      starts; default), ready (at once), never, unsupported\n"
+           "  --ad-result R       what each headless video reports: finished (default), skipped, failed\n"
            "  --screenshot FILE   with --frames: save the last frame as a PNG (window only)\n"
            "  --debug             frame rate and physics shapes (window only; also F1)\n"
            "  --fullscreen        start in full screen (window only)\n"
@@ -105,7 +108,20 @@ RunOptions ParseArgs(const std::vector<std::string>& args) {
         else if (flag == "--seed") o.seed = ParseNumber<uint64_t>(flag, take(), 0, UINT64_MAX);
         else if (flag == "--width") o.desktop.width = ParseNumber<int>(flag, take(), 1, 16384);
         else if (flag == "--height") o.desktop.height = ParseNumber<int>(flag, take(), 1, 16384);
-        else if (flag == "--data-dir" || flag == "--assets" || flag == "--input" || flag == "--dump" ||
+        else if (flag == "--ads") {
+            const std::string v = take();
+            if (v == "local") o.ads = AdNetworkMode::Local;
+            else if (v == "ready") o.ads = AdNetworkMode::Ready;
+            else if (v == "never") o.ads = AdNetworkMode::Never;
+            else if (v == "unsupported") o.ads = AdNetworkMode::Unsupported;
+            else throw UsageError("--ads takes local, ready, never or unsupported, not '" + v + "'");
+        } else if (flag == "--ad-result") {
+            const std::string v = take();
+            if (v == "finished") o.adResult = ShowResult::Finished;
+            else if (v == "skipped") o.adResult = ShowResult::Skipped;
+            else if (v == "failed") o.adResult = ShowResult::Failed;
+            else throw UsageError("--ad-result takes finished, skipped or failed, not '" + v + "'");
+        } else if (flag == "--data-dir" || flag == "--assets" || flag == "--input" || flag == "--dump" ||
                  flag == "--screenshot") {
             const std::string v = take();
             if (v.empty()) throw UsageError(flag + " needs a value");
@@ -150,12 +166,13 @@ void SplitMember(InputEvent& e, const std::string& text, const char* what, const
     if (!Registry::Get().Find(e.cls)) throw UsageError(where + ": unknown class '" + e.cls + "'");
 }
 
+bool IsInt32(const json& v) {
+    return v.is_number_integer() && (v.is_number_unsigned() ? v.get<uint64_t>() <= INT32_MAX
+                                                            : v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX);
+}
+
 int StoredInt(const json& v, const std::string& where) {
-    if (v.is_number_integer()) {
-        if (v.is_number_unsigned() ? v.get<uint64_t>() <= INT32_MAX
-                                   : v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX)
-            return v.get<int>();
-    }
+    if (IsInt32(v)) return v.get<int>();
     throw UsageError(where + ": a stored value is a whole number from -2147483648 to 2147483647 or a string, not " +
                      Shape(v));
 }
@@ -230,10 +247,16 @@ std::vector<InputEvent> ParseInput(const std::string& text, const std::string& f
         } else if (action == "set") {
             e.kind = InputEvent::Kind::Set;
             SplitMember(e, e.target, "field", where);
-            if (!Registry::Get().Find(e.cls)->FindField(e.member))
+            const TypeInfo* t = Registry::Get().Find(e.cls);
+            for (const StaticInfo& st : t->statics)
+                if (st.name == e.target) e.isStatic = true;
+            if (!e.isStatic && !t->FindField(e.member))
                 throw UsageError(where + ": " + e.cls + " has no public field '" + e.member + "'");
             if (!j.contains("value")) throw UsageError(where + ": needs a \"value\"");
             e.value = j["value"];
+            if (e.isStatic && !IsInt32(e.value))
+                throw UsageError(where + ": " + e.target + " is a counter, a whole number from -2147483648 to 2147483647, not " +
+                                 Shape(e.value));
         } else if (action == "move") {
             e.kind = InputEvent::Kind::Move;
             const json& to = j.contains("to") ? j["to"] : json();
@@ -352,6 +375,11 @@ void InputPlayer::Run(Engine& engine, const InputEvent& e) {
             break;
         }
         case K::Set: {
+            if (e.isStatic) {
+                for (const StaticInfo& st : Registry::Get().Find(e.cls)->statics)
+                    if (st.name == e.target) *st.value = e.value.get<int>();
+                break;
+            }
             const FieldInfo* f = Registry::Get().Find(e.cls)->FindField(e.member);
             FieldValueContext ctx{&scene.PhysicsConfig(), engine.Options().assetsDir,
                                   [&](const std::string& name, std::string& problem) -> SceneObject* {
@@ -469,6 +497,8 @@ int RunProgram(const std::vector<std::string>& args) {
     eo.seed = opts.seed;
     eo.headless = opts.headless;
     eo.keepRecords = !opts.dumpFile.empty();  // the dump is their only reader
+    eo.ads = opts.ads;
+    eo.adResult = opts.adResult;
     Engine engine(eo);
     InstallSceneFiles(engine, opts.assetsDir);
     InputPlayer player(std::move(events));

@@ -6,11 +6,15 @@
 //   {"call": "Class.Handler"}            the handler on every shown instance ("arg": a switch's state)
 //   {"click"|"down"|"up": "Object"}      a pointer on the object's button or switch
 //   {"type": "Object", "text": "..."}    typing into the object's text input field
-//   {"set": "Class.field", "value": V}   a public field of every instance, as scene data sets it
+//   {"set": "Class.field", "value": V}   a public field of every instance, as scene data sets it,
+//                                        or a process-wide counter ("ScoreScript.coinsValue")
 //   {"move": "Object", "to": [x, y]}     the object's world position (z kept unless given)
 //   {"store": {"key": value, ...}}       stored values, integers or strings
 //   {"snapshot": "label"}                records the state for the dump
-// Objects are named as in scene files: a name, or a path such as "Panel/Button".
+// An object is named by its path as the state dump writes it ("FuelTanks/RedTankA/TankBody",
+// "BasicBot#17/feeler"; unique in the scene), or as in scene files: a name, or the end of a
+// path such as "Panel/Button" (several matches: the first shown one). The same goes for the
+// references that a "set" value names.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +49,8 @@ struct RunOptions {
     std::string assetsDir;  // empty: the assets folder beside the program
     std::string inputFile;
     std::string dumpFile;  // "-": standard output
+    AdNetworkMode ads = AdNetworkMode::Local;
+    ShowResult adResult = ShowResult::Finished;  // what each headless video reports
     DesktopOptions desktop;
 };
 
@@ -60,6 +66,7 @@ struct InputEvent {
     std::string target;  // object name, "Class.Handler" or "Class.field", or the snapshot label
     std::string cls, member;
     bool hasArg = false, arg = false;
+    bool isStatic = false;  // set: a process-wide counter rather than a field
     std::string text;
     nlohmann::json value;  // set: the value; store: the object of values
     Vec3 to{};

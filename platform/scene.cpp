@@ -51,6 +51,7 @@ SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
         obj->rootSlot_ = roots_.size();
         roots_.push_back(std::move(obj));
     }
+    AssignPath(ref, false);
     if (started_ && !ref.isTemplate_ && (!parent || parent->inScene_)) {
         JoinTree(ref, parent ? parent->shownInScene_ : true);
         RunCreation(ref);
@@ -67,6 +68,7 @@ SceneObject& Scene::CreateTemplate(std::string name, SceneObject* parent) {
     } else {
         templates_.push_back(std::move(obj));
     }
+    AssignPath(ref, false);
     return ref;
 }
 
@@ -104,6 +106,34 @@ SceneObject* Scene::FindTemplate(std::string_view name) const {
 }
 
 void Scene::ForEachObject(const std::function<void(SceneObject&)>& f) const { Visit(roots_, f); }
+
+SceneObject* Scene::FindByPath(const std::string& path) const {
+    auto it = liveByPath_.find(path);
+    return it != liveByPath_.end() ? it->second : nullptr;
+}
+
+SceneObject* Scene::FindTemplateByPath(const std::string& path) const {
+    auto it = templatesByPath_.find(path);
+    return it != templatesByPath_.end() ? it->second : nullptr;
+}
+
+// --- paths --------------------------------------------------------------------------
+
+void Scene::AssignPath(SceneObject& o, bool spawnedCopy) {
+    auto& inUse = o.isTemplate_ ? templatesByPath_ : liveByPath_;
+    std::string base = o.parent_ ? o.parent_->path_ + "/" + o.name_ : o.name_;
+    if (!spawnedCopy && !inUse.contains(base)) {
+        o.path_ = std::move(base);
+    } else {
+        // The plain path counts as the first of its name, so a second object under one
+        // parent is "#2"; copies of a template that is not in the scene start at "#1".
+        uint32_t& n = lastNumber_[base];
+        if (n == 0 && inUse.contains(base)) n = 1;
+        do o.path_ = base + "#" + std::to_string(++n);
+        while (inUse.contains(o.path_));  // a name of the scene data may itself hold '#'
+    }
+    inUse.emplace(o.path_, &o);
+}
 
 // --- joining the live scene ---------------------------------------------------------
 
@@ -287,6 +317,7 @@ void Scene::CopyInto(const SceneObject& src, SceneObject& dst,
         obj->parent_ = &dst;
         SceneObject& ref = *obj;
         dst.children_.push_back(std::move(obj));
+        AssignPath(ref, false);
         CopyInto(*child, ref, objMap, compMap);
     }
 }
@@ -295,6 +326,7 @@ SceneObject* Scene::Spawn(const SceneObject& source, Vec3 position, Quat rotatio
     if (!source.Alive()) return nullptr;
     auto root = std::make_unique<SceneObject>(*this, source.name_, false);
     SceneObject& copy = *root;
+    AssignPath(copy, true);
     std::unordered_map<const SceneObject*, SceneObject*> objMap;
     std::unordered_map<const Component*, Component*> compMap;
     CopyInto(source, copy, objMap, compMap);
@@ -349,6 +381,7 @@ void Scene::DestroyNow(SceneObject& o) {
                 c->attached_ = false;
             }
         n->life_->alive = false;
+        liveByPath_.erase(n->path_);
     }
     deadTops_.push_back(&o);
 }

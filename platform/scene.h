@@ -55,6 +55,9 @@ public:
     SceneObject* FindWithTag(std::string_view tag) const;  // shown objects only, by index
     SceneObject* Find(std::string_view name) const;        // any live object, first by tree order
     SceneObject* FindTemplate(std::string_view name) const;
+    // By exact path (SceneObject::Path): a live object, or a template or a part of one.
+    SceneObject* FindByPath(const std::string& path) const;
+    SceneObject* FindTemplateByPath(const std::string& path) const;
     const std::vector<std::unique_ptr<SceneObject>>& Roots() const { return roots_; }
     const std::vector<std::unique_ptr<SceneObject>>& Templates() const { return templates_; }
     // Every live object of the scene, parents before children, in tree order.
@@ -107,6 +110,7 @@ private:
     void AddToTagIndex(SceneObject& o);
     void RemoveFromTagIndex(SceneObject& o);
     void DestroyNow(SceneObject& o);
+    void AssignPath(SceneObject& o, bool spawnedCopy);
     void CopyInto(const SceneObject& src, SceneObject& dst,
                   std::unordered_map<const SceneObject*, SceneObject*>& objMap,
                   std::unordered_map<const Component*, Component*>& compMap);
@@ -124,6 +128,14 @@ private:
     std::vector<SceneObject*> deadTops_;
 
     std::unordered_map<std::string, std::vector<SceneObject*>> shownByTag_;
+
+    // Paths in use, for live objects and for templates, and the last '#' number given to
+    // each path of names; numbers are never given twice, so a path names one object for the
+    // whole scene.
+    // Keys view the objects' own path strings, which never change.
+    std::unordered_map<std::string_view, SceneObject*> liveByPath_;
+    std::unordered_map<std::string_view, SceneObject*> templatesByPath_;
+    std::unordered_map<std::string, uint32_t> lastNumber_;
 
     std::vector<Script*> ticking_;  // scripts on shown objects; null slots are compacted later
     size_t tickingNulls_ = 0;

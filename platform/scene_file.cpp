@@ -710,14 +710,20 @@ std::string SetFieldFromJson(Component& component, const FieldInfo& field, const
 }
 
 SceneObject* FindObjectByPath(const Scene& scene, std::string_view nameOrPath) {
+    const std::string exact(nameOrPath);
+    if (SceneObject* o = scene.FindByPath(exact)) return o;
     const std::vector<std::string> path = SplitPath(nameOrPath);
+    auto firstShown = [](const std::vector<SceneObject*>& found) {
+        for (SceneObject* o : found)
+            if (o->Shown()) return o;
+        return found.empty() ? nullptr : found.front();
+    };
     std::vector<SceneObject*> found;
     for (const auto& r : scene.Roots()) Collect(*r, path, true, found);
-    if (found.empty())
-        for (const auto& t : scene.Templates()) Collect(*t, path, true, found);
-    for (SceneObject* o : found)
-        if (o->Shown()) return o;
-    return found.empty() ? nullptr : found.front();
+    if (!found.empty()) return firstShown(found);
+    if (SceneObject* t = scene.FindTemplateByPath(exact)) return t;
+    for (const auto& t : scene.Templates()) Collect(*t, path, true, found);
+    return firstShown(found);
 }
 
 }  // namespace br

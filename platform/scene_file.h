@@ -61,9 +61,10 @@ struct FieldValueContext {
 std::string SetFieldFromJson(Component& component, const FieldInfo& field, const nlohmann::json& value,
                              const FieldValueContext& context, std::string* where = nullptr);
 
-// Finds an object by name or by a path of names ending in it ("Panel/Button"), among the
-// scene's objects, then its templates. Several matches: the first shown one in tree order,
-// else the first. Null when nothing matches.
+// Finds an object by its exact path as the state dump writes it ("BasicBot#17/feeler"), else
+// by name or by a path of names ending in it ("Panel/Button"), among the scene's objects,
+// then its templates. Several matches: the first shown one in tree order, else the first.
+// Null when nothing matches.
 SceneObject* FindObjectByPath(const Scene& scene, std::string_view nameOrPath);
 
 }  // namespace br

@@ -26,6 +26,11 @@ public:
 
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
+    // The object's address, unique among the live objects of its scene (templates among
+    // templates): the names from the root down, joined by '/', as in "FuelTanks/RedTankA/TankBody".
+    // A spawned copy gets '#' and its number among the copies of that name ("BasicBot#17"), and
+    // a second object of one name under one parent '#2'. Fixed when the object is made.
+    const std::string& Path() const { return path_; }
     const std::string& Tag() const { return tag_; }
     void SetTag(std::string tag);
     bool HasTag(std::string_view tag) const { return tag_ == tag; }
@@ -104,6 +109,7 @@ private:
 
     Scene* scene_;
     std::string name_;
+    std::string path_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool shownSelf_ = true;

@@ -47,4 +47,8 @@ std::shared_ptr<SceneLoad> Script::LoadSceneInBackground(int number) const {
 
 void Script::StartRoutine(Routine routine) { GetScene().StartRoutine(*this, std::move(routine)); }
 
+void Script::Guarded(Script& script, const char* what, const std::function<void()>& call) {
+    Scene::SafeCall(script, what, call);
+}
+
 }  // namespace br

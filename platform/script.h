@@ -8,6 +8,7 @@
 //   OnDestroyed   when the object is destroyed or its scene ends.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -75,6 +76,17 @@ protected:
     // Starts a waiting routine; its first step runs before this returns.
     void StartRoutine(Routine routine);
 
+    // A handler for an answer that a service gives later, between frames (an ad's result):
+    // it calls the method on this script under the engine's guard, and does nothing once
+    // this object is gone (the scene may have changed in the meantime).
+    template <class S, class A>
+    std::function<void(A)> AnswerTo(void (S::*method)(A), const char* name) {
+        S* self = static_cast<S*>(this);
+        return [alive = ObjectRef(&Object()), self, method, name](A answer) {
+            if (alive.Get()) Guarded(*self, name, [&] { (self->*method)(answer); });
+        };
+    }
+
     // A component on this script's own object.
     template <class T>
     Ref<T> Own() const {
@@ -82,6 +94,8 @@ protected:
     }
 
 private:
+    static void Guarded(Script& script, const char* what, const std::function<void()>& call);
+
     friend class Scene;
     bool created_ = false;
     bool activated_ = false;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 
+#include "platform/ads.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/registry.h"
@@ -38,11 +39,11 @@ ojson LayerName(int layer, const PhysicsSettings& physics) {
     return layer;
 }
 
-ojson NameOf(const SceneObject* o) { return o ? ojson(o->Name()) : ojson(nullptr); }
+ojson PathOf(const SceneObject* o) { return o ? ojson(o->Path()) : ojson(nullptr); }
 
-ojson NameOf(const RefBase& r) {
+ojson PathOf(const RefBase& r) {
     const Component* c = r.GetComponent();
-    return c ? ojson(c->Object().Name()) : ojson(nullptr);
+    return c ? ojson(c->Object().Path()) : ojson(nullptr);
 }
 
 // Components of one object by type name; a second one of a type gets "Type#2".
@@ -57,6 +58,34 @@ ojson ComponentsOf(const SceneObject& o, bool scripts, const PhysicsSettings& ph
         for (const FieldInfo& f : t.fields) fields[f.name] = DumpField(*c, f, physics);
         out[n == 1 ? t.name : t.name + "#" + std::to_string(n)] = std::move(fields);
     }
+    return out;
+}
+
+ojson DumpAds(const AdService& ads) {
+    static const char* const banners[] = {"none", "shown", "hidden", "destroyed"};
+    ojson out = ojson::object();
+    out["supported"] = ads.IsSupported();
+    const AdRecord* r = ads.Record();
+    const AdRecord none;
+    if (!r) r = &none;
+    ojson inits = ojson::array();
+    for (const auto& i : r->initialisations)
+        inits.push_back({{"frame", i.frame}, {"gameId", i.gameId}, {"testMode", i.testMode}});
+    out["initialisations"] = std::move(inits);
+    ojson banner = ojson::object();
+    banner["state"] = banners[static_cast<int>(r->banner)];
+    banner["placement"] = r->bannerPlacement.empty() ? ojson(nullptr) : ojson(r->bannerPlacement);
+    banner["position"] = !r->bannerPosition                                   ? ojson(nullptr)
+                         : *r->bannerPosition == BannerPosition::BottomCenter ? ojson("bottomCenter")
+                                                                              : ojson("topCenter");
+    out["banner"] = std::move(banner);
+    ojson shows = ojson::array();
+    for (const auto& sh : r->shows)
+        shows.push_back({{"frame", sh.frame},
+                         {"placement", sh.placement},
+                         {"resultHandler", sh.resultHandler},
+                         {"result", sh.result ? ojson(ShowResultName(*sh.result)) : ojson(nullptr)}});
+    out["shows"] = std::move(shows);
     return out;
 }
 
@@ -105,23 +134,23 @@ ojson DumpField(const Component& c, const FieldInfo& f, const PhysicsSettings& p
             return out;
         }
         case FieldKind::StringList: return *static_cast<const std::vector<std::string>*>(p);
-        case FieldKind::Object: return NameOf(static_cast<const ObjectRef*>(p)->Get());
+        case FieldKind::Object: return PathOf(static_cast<const ObjectRef*>(p)->Get());
         case FieldKind::ObjectList: {
             ojson out = ojson::array();
-            for (const ObjectRef& r : *static_cast<const std::vector<ObjectRef>*>(p)) out.push_back(NameOf(r.Get()));
+            for (const ObjectRef& r : *static_cast<const std::vector<ObjectRef>*>(p)) out.push_back(PathOf(r.Get()));
             return out;
         }
-        case FieldKind::ComponentRef: return NameOf(*static_cast<const RefBase*>(p));
+        case FieldKind::ComponentRef: return PathOf(*static_cast<const RefBase*>(p));
         case FieldKind::ComponentList: {
             ojson out = ojson::array();
             void* list = const_cast<void*>(p);
-            for (size_t i = 0, n = f.listSize(list); i < n; ++i) out.push_back(NameOf(*f.refAt(list, i)));
+            for (size_t i = 0, n = f.listSize(list); i < n; ++i) out.push_back(PathOf(*f.refAt(list, i)));
             return out;
         }
         case FieldKind::Bindings: {
             ojson out = ojson::array();
             for (const Binding& b : *static_cast<const Bindings*>(p))
-                out.push_back({{"target", NameOf(b.target.Get())}, {"call", b.type + "." + b.method}});
+                out.push_back({{"target", PathOf(b.target.Get())}, {"call", b.type + "." + b.method}});
             return out;
         }
         case FieldKind::Custom: {
@@ -163,6 +192,7 @@ ojson DumpState(Engine& engine, const std::string& label, long long frame) {
         scene.ForEachObject([&](SceneObject& o) {
             ojson j = ojson::object();
             j["name"] = o.Name();
+            j["path"] = o.Path();
             j["tag"] = o.Tag();
             j["layer"] = LayerName(o.Layer(), physics);
             j["shown"] = o.Shown();
@@ -183,6 +213,7 @@ ojson DumpState(Engine& engine, const std::string& label, long long frame) {
                          {"group", r.group},
                          {"source", r.source}});
     s["audio"] = std::move(audio);
+    s["ads"] = DumpAds(engine.Ads());
     return s;
 }
 

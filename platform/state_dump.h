@@ -1,10 +1,19 @@
 // The state dump: what a headless run leaves behind for tests and replays. A STATE is
 //   {"label", "frame", "gameTime", "timeScale", "scene",
 //    "statics": {"Class.field": n}, "store": {key: value},
-//    "objects": [{"name", "tag", "layer", "shown", "position", "rotation",
+//    "objects": [{"name", "path", "tag", "layer", "shown", "position", "rotation",
 //                 "scripts": {"Class": {field: value}}, "components": {"Type": {field: value}}}],
-//    "audio": [{"frame", "clip", "pitch", "group", "source"}]}
+//    "audio": [{"frame", "clip", "pitch", "group", "source"}],
+//    "ads": {"supported", "initialisations": [{"frame", "gameId", "testMode"}],
+//            "banner": {"state": "none"|"shown"|"hidden"|"destroyed", "placement", "position"},
+//            "shows": [{"frame", "placement", "resultHandler", "result"}]}}
 // and a dump is {"snapshots": [STATE...], "final": STATE}.
+//
+// Names repeat ("TankBody" in every tank, "feeler" on every bot); a "path" does not: it is the
+// object's names from the root down ("FuelTanks/RedTankA/TankBody"), and a spawned copy's
+// root carries its number ("BasicBot#17", "BasicBot#17/feeler"). References, bindings and
+// the source of a sound are written as paths, and input events take them wherever they name
+// an object.
 //
 // The same run gives the same bytes: keys keep a fixed order, statics and stored keys are
 // sorted, objects come in tree order, and floats are written in their shortest exact form
@@ -26,7 +35,7 @@ struct PhysicsSettings;
 // `frame` is the index of the frame the state belongs to: the number of frames run before it.
 nlohmann::ordered_json DumpState(Engine& engine, const std::string& label, long long frame);
 
-// One public field as the dump writes it: references as the referenced object's name (or
+// One public field as the dump writes it: references as the referenced object's path (or
 // null), layers and enums by name, colours as [r, g, b, a].
 nlohmann::ordered_json DumpField(const Component& component, const FieldInfo& field, const PhysicsSettings& physics);
 

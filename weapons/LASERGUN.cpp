@@ -14,10 +14,11 @@ void LASERGUN::OnCreate() { Destroy(Object(), lifetime); }
 
 void LASERGUN::OnActivate() { LaunchAlongFacing(Object(), *rb, speed); }
 
-// Only the basic bot feels the beam; the beam itself flies on.
+// Only the basic bot feels the beam; the beam itself flies on. A bot that died of this same
+// contact already (its own reaction may come first) is not killed a second time.
 void LASERGUN::OnTriggerBegin(br::SceneObject& other) {
     BOT* bot = other.Get<BOT>();
-    if (!bot) return;
+    if (!bot || !other.Shown()) return;
     bot->health -= damage;
     if (bot->health <= 0) bot->Die();
 }

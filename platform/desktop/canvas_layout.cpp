@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "platform/desktop/view.h"
+#include "platform/drawn_pose.h"
 #include "platform/scene.h"
 #include "platform/scene_object.h"
 #include "platform/ui.h"
@@ -41,7 +42,7 @@ bool CatchesPointer(const SceneObject& o) {
 
 }  // namespace
 
-void CanvasLayout::Build(const Scene& scene, Vec2 screen, const View* view) {
+void CanvasLayout::Build(const Scene& scene, Vec2 screen, const View* view, const DrawBlend* drawn) {
     boxes_.clear();
     screen_ = screen;
     const float screenScale = screen.y / kCanvasHeight;
@@ -67,7 +68,7 @@ void CanvasLayout::Build(const Scene& scene, Vec2 screen, const View* view) {
             s.rect = {{0, 0}, wc->size};
             s.inWorld = true;
             s.unitSize = wc->unitSize;
-            s.worldOrigin = o.Position().XY() - wc->size * (0.5f * wc->unitSize);
+            s.worldOrigin = (drawn ? drawn->Of(o).position : o.Position()).XY() - wc->size * (0.5f * wc->unitSize);
             worldSpaces[&o] = s;
         }
         const UIRect* ui = o.Get<UIRect>();

@@ -14,6 +14,7 @@ class Button;
 class Toggle;
 class TextInput;
 struct View;
+class DrawBlend;
 
 struct Rect {
     float x = 0, y = 0, w = 0, h = 0;  // logical pixels, top left corner, y down
@@ -40,8 +41,9 @@ public:
     static constexpr float kCanvasHeight = 720;  // canvas units
 
     // screen: the logical screen size; view: the world view, for world canvases (none: the
-    // world canvases are left out).
-    void Build(const Scene& scene, Vec2 screen, const View* view);
+    // world canvases are left out); drawn: where a world canvas on a moving body is drawn
+    // (none: where it is).
+    void Build(const Scene& scene, Vec2 screen, const View* view, const DrawBlend* drawn = nullptr);
     const std::vector<WidgetBox>& Boxes() const { return boxes_; }
     const WidgetBox* Find(const SceneObject& object) const;
     // The canvas size in canvas units (720 high, as wide as the screen's aspect).

@@ -7,6 +7,7 @@
 #include "platform/desktop/widget_painter.h"
 #include "platform/desktop/window.h"
 #include "platform/desktop/world_painter.h"
+#include "platform/drawn_pose.h"
 #include "platform/scene.h"
 
 namespace br {
@@ -28,11 +29,11 @@ DesktopFrontEnd::DesktopFrontEnd(Engine& engine, Window& window, bool debug)
     SDL_StopTextInput();  // typed text goes nowhere until a text input takes it
 }
 
-void DesktopFrontEnd::RebuildLayout(Engine& engine) {
+void DesktopFrontEnd::RebuildLayout(Engine& engine, const DrawBlend* drawn) {
     const Vec2 screen = window_.LogicalSize();
     if (auto v = View::OfScene(engine.CurrentScene(), screen)) view_ = *v;
     else view_ = View{{0, 0}, 0, screen.x / kDefaultViewWidth, screen};
-    layout_.Build(engine.CurrentScene(), screen, &view_);
+    layout_.Build(engine.CurrentScene(), screen, &view_, drawn);
 }
 
 void DesktopFrontEnd::Input(Engine& engine) {
@@ -65,9 +66,10 @@ void DesktopFrontEnd::Input(Engine& engine) {
 void DesktopFrontEnd::Draw(Engine& engine) {
     if (!engine.HasScene()) return;
     painter_.SetPixelScale(window_.PixelScale());
-    RebuildLayout(engine);
     const Scene& scene = engine.CurrentScene();
-    DrawWorld(painter_, scene, view_, engine.GetClock().GameTime());
+    const DrawBlend drawn(scene, engine.GetClock().StepBlend());
+    RebuildLayout(engine, &drawn);
+    DrawWorld(painter_, scene, view_, engine.GetClock().GameTime(), drawn);
     if (debug_) DrawPhysicsShapes(painter_, scene, view_);
     DrawWidgets(painter_, layout_, realTime_);
 

@@ -15,6 +15,7 @@
 namespace br {
 
 class Window;
+class DrawBlend;
 
 class DesktopFrontEnd : public FrameHooks {
 public:
@@ -33,7 +34,7 @@ public:
     void SetScriptedInput(FrameHooks* hooks) { scripted_ = hooks; }
 
 private:
-    void RebuildLayout(Engine& engine);
+    void RebuildLayout(Engine& engine, const DrawBlend* drawn = nullptr);
     void DrawOverlay(Engine& engine, const View& view);
 
     Window& window_;

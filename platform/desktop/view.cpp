@@ -47,15 +47,16 @@ std::optional<View> View::OfScene(const Scene& scene, Vec2 screen) {
     return found;
 }
 
-PlanarPose PlanarPoseOf(const SceneObject& o) {
+PlanarPose PlanarPoseOf(const SceneObject& o) { return PlanarPoseOf(o, o.Position(), o.Rotation()); }
+
+PlanarPose PlanarPoseOf(const SceneObject& o, Vec3 position, Quat q) {
     // The object's x and y axes, scaled, as they land on the screen plane. A turn about the
     // vertical axis (how characters face left) shows as a mirror image.
-    const Quat q = o.Rotation();
     const Vec3 s = o.Scale();
     const Vec3 ax = q.Rotate({s.x, 0, 0});
     const Vec3 ay = q.Rotate({0, s.y, 0});
     PlanarPose p;
-    p.position = o.Position().XY();
+    p.position = position.XY();
     p.scale = {std::hypot(ax.x, ax.y), std::hypot(ay.x, ay.y)};
     p.mirrored = ax.x * ay.y - ax.y * ay.x < 0;
     // After mirroring, the image's x axis points the other way; the roll is measured from it.

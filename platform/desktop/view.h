@@ -34,5 +34,7 @@ struct PlanarPose {
     bool mirrored = false;
 };
 PlanarPose PlanarPoseOf(const SceneObject& object);
+// The same for the object drawn at the given world position and rotation.
+PlanarPose PlanarPoseOf(const SceneObject& object, Vec3 position, Quat rotation);
 
 }  // namespace br

@@ -7,6 +7,7 @@
 
 #include "platform/desktop/painter.h"
 #include "platform/desktop/view.h"
+#include "platform/drawn_pose.h"
 #include "platform/graphics.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
@@ -15,7 +16,7 @@
 
 namespace br {
 
-void DrawWorld(Painter& painter, const Scene& scene, const View& view, double gameTime) {
+void DrawWorld(Painter& painter, const Scene& scene, const View& view, double gameTime, const DrawBlend& drawn) {
     struct Item {
         const SceneObject* object;
         const Sprite* sprite;
@@ -33,7 +34,8 @@ void DrawWorld(Painter& painter, const Scene& scene, const View& view, double ga
                      [](const Item& a, const Item& b) { return a.sprite->sortingOrder < b.sprite->sortingOrder; });
 
     for (const Item& it : items) {
-        const PlanarPose pose = PlanarPoseOf(*it.object);
+        const DrawnPose at = drawn.Of(*it.object);
+        const PlanarPose pose = PlanarPoseOf(*it.object, at.position, at.rotation);
         const float w = std::fabs(it.sprite->size.x) * pose.scale.x * view.pixelsPerUnit;
         const float h = std::fabs(it.sprite->size.y) * pose.scale.y * view.pixelsPerUnit;
         if (w < 0.05f || h < 0.05f) continue;

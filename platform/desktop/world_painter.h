@@ -7,8 +7,10 @@ namespace br {
 class Scene;
 class Painter;
 struct View;
+class DrawBlend;
 
-void DrawWorld(Painter& painter, const Scene& scene, const View& view, double gameTime);
+// drawn: where moving bodies are drawn between the last two physics steps.
+void DrawWorld(Painter& painter, const Scene& scene, const View& view, double gameTime, const DrawBlend& drawn);
 void DrawPhysicsShapes(Painter& painter, const Scene& scene, const View& view);
 
 }  // namespace br

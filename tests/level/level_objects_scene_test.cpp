@@ -2,6 +2,7 @@
 // clean-up at the kill line as the scene files place them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/physics.h"
@@ -29,7 +30,43 @@ TEST_F(LevelObjects, AShotSetsOffATankAndItsBlastItsNeighbour) {
         EXPECT_TRUE(Obj(std::string(t) + "/TankBody").ShownSelf()) << t;
     EXPECT_FALSE(Dead());  // far enough from the first blast
     RunFor(0.2);
-    EXPECT_FALSE(Obj("RedTankC/TankBlast").ShownSelf());  // every blast circle put away again
+    EXPECT_FALSE(Obj("RedTankC/TankBody/TankBlast").ShownSelf());  // every blast circle put away again
+}
+
+// A hero standing on a fuel tank can jump off it.
+TEST_F(LevelObjects, TheHeroJumpsFromATank) {
+    Load(-7.6f, 2.2f);  // dropped onto the red tank
+    ASSERT_NEAR(hero->Position().x, -7.6f, 0.05f);
+    ASSERT_GT(hero->Position().y, 1.5f);  // on it, not beside it
+    EXPECT_TRUE(heroScript->IsGrounded);
+    heroScript->OnClickJump();
+    float top = hero->Position().y;
+    for (int i = 0; i < 40; ++i, Frames(1)) top = std::max(top, hero->Position().y);
+    EXPECT_GT(top, 4.0f);
+}
+
+// A tank that bots have pushed away from its place blows up where it is now: what stands
+// there goes with it, and what stands at its old place (its neighbour tank, a bot) does not.
+TEST_F(LevelObjects, APushedTankBlowsUpWhereItStands) {
+    hero->SetShown(false);  // out of the way: bots born now stand idle
+    br::SceneObject& tank = Obj("RedTankA/TankBody");
+    br::RigidBody& body = *tank.Get<br::RigidBody>();
+    const float home = tank.Position().x;
+    while (tank.Position().x > home - 4) {
+        body.SetVelocity({-6, body.Velocity().y});
+        Frames(1);
+    }
+    RunFor(0.5);  // come to rest
+    const float x = tank.Position().x;
+    br::SceneObject* near = SpawnTemplate("BasicBot", {x + 1.5f, 0.5f, 0});
+    br::SceneObject* atHome = SpawnTemplate("BasicBot", {home, 0.5f, 0});
+    RunFor(0.3);
+    SpawnTemplate("ShipShot", {x - 2.5f, tank.Position().y, 0});
+    RunFor(0.4);
+    EXPECT_FALSE(tank.ShownSelf());
+    EXPECT_FALSE(near->ShownSelf());
+    EXPECT_TRUE(atHome->ShownSelf());
+    EXPECT_TRUE(Obj("GreenTankA/TankBody").ShownSelf());
 }
 
 // The hero lands on the bridge over the last gap: half a second later it drops with him on
@@ -87,6 +124,22 @@ TEST_F(LevelObjects, TheSawTurnsAFixedAngleEveryPhysicsStep) {
     const float paused = saw.EulerAngles().z;
     Frames(30);
     EXPECT_EQ(saw.EulerAngles().z, paused);
+}
+
+// While the hero walks, the view shows more of the level ahead of him than behind him, in
+// whichever direction he walks.
+TEST_F(LevelObjects, TheViewLeadsAWalkingHero) {
+    br::Button& right = *scene->Find("rightbtn")->Get<br::Button>();
+    br::Button& left = *scene->Find("leftbtn")->Get<br::Button>();
+    const br::SceneObject& view = Obj("FollowCamera/CameraView");
+    right.Press();
+    RunFor(2);
+    EXPECT_GT(view.Position().x - hero->Position().x, 1.5f);
+    right.Release(true);
+    left.Press();
+    RunFor(2);
+    EXPECT_GT(hero->Position().x - view.Position().x, 1.5f);
+    left.Release(true);
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ const std::string kAssets = BR_SOURCE_DIR "/tests/fixtures/assets";
 
 TEST(RunnerFlags, ReadsEveryFlag) {
     const RunOptions o = ParseArgs({"--headless", "--scene", "2", "--frames=30", "--dt", "0.02", "--seed", "7",
-                                    "--data-dir", "d", "--assets", "a", "--input", "i.json", "--dump", "-"});
+                                    "--data-dir", "d", "--assets", "a", "--input", "i.json", "--dump", "-",
+                                    "--ads", "never", "--ad-result=skipped"});
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.scene, 2);
     EXPECT_EQ(o.frames, 30);
@@ -37,6 +38,10 @@ TEST(RunnerFlags, ReadsEveryFlag) {
     EXPECT_EQ(o.inputFile, "i.json");
     EXPECT_EQ(o.dumpFile, "-");
     EXPECT_EQ(o.desktop.frames, 30);
+    EXPECT_EQ(o.ads, AdNetworkMode::Never);
+    EXPECT_EQ(o.adResult, ShowResult::Skipped);
+    EXPECT_EQ(ParseArgs({}).ads, AdNetworkMode::Local);
+    EXPECT_EQ(ParseArgs({}).adResult, ShowResult::Finished);
 
     const RunOptions w = ParseArgs({"--screenshot", "s.png", "--frames", "5", "--debug", "--fullscreen", "--width",
                                     "800", "--height", "600"});
@@ -63,6 +68,8 @@ TEST(RunnerFlags, RefusesBadFlagsWithAClearMessage) {
         {{"--headless=yes"}, "--headless takes no value"},
         {{"stray"}, "unexpected argument 'stray'"},
         {{"--headless", "--screenshot", "s.png"}, "cannot go with --headless"},
+        {{"--ads", "sometimes"}, "--ads takes local, ready, never or unsupported, not 'sometimes'"},
+        {{"--ad-result", "won"}, "--ad-result takes finished, skipped or failed, not 'won'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -82,6 +89,7 @@ class RunnerProbe : public Script {
     BR_SCRIPT(RunnerProbe)
     float speed = 1;
     ObjectRef target;
+    static int counter;
     int hits = 0;
     int switched = 0;
     bool state = false;
@@ -91,8 +99,10 @@ class RunnerProbe : public Script {
         state = on;
     }
 };
+int RunnerProbe::counter = 0;
 void RunnerProbe::Describe(TypeBuilder<RunnerProbe>& t) {
     t.Field("speed", &RunnerProbe::speed).Field("target", &RunnerProbe::target);
+    t.Static("counter", &RunnerProbe::counter);
     t.Handler("Hit", &RunnerProbe::Hit).Handler("Switch", &RunnerProbe::Switch);
 }
 BR_REGISTER(RunnerProbe);
@@ -111,6 +121,7 @@ TEST(RunnerInput, RefusesBadEvents) {
         {R"([{"frame": 0, "call": "RunnerProbe.Hit", "arg": true}])", "takes no \"arg\""},
         {R"([{"frame": 0, "set": "RunnerProbe.sped", "value": 1}])", "RunnerProbe has no public field 'sped'"},
         {R"([{"frame": 0, "set": "RunnerProbe.speed"}])", "needs a \"value\""},
+        {R"([{"frame": 0, "set": "RunnerProbe.counter", "value": 1.5}])", "RunnerProbe.counter is a counter, a whole number"},
         {R"([{"frame": 0, "click": "A", "up": "A"}])", "more than one action"},
         {R"([{"frame": 0, "jump": "A"}])", "has no action"},
         {R"([{"frame": 0, "click": "A", "text": "x"}])", "unknown key 'text'"},
@@ -199,6 +210,7 @@ TEST_F(InputFixture, TypeSetMoveAndStore) {
     Play(R"([{"frame": 0, "type": "Nick", "text": "Ann\u0007ie!!"},
              {"frame": 0, "set": "RunnerProbe.speed", "value": 4},
              {"frame": 0, "set": "RunnerProbe.target", "value": "Panel/Go"},
+             {"frame": 0, "set": "RunnerProbe.counter", "value": -3},
              {"frame": 0, "move": "Nick", "to": [3, 4]},
              {"frame": 0, "store": {"Total Score": 12, "NICKNAME": "Zed"}}])",
          1);
@@ -208,9 +220,31 @@ TEST_F(InputFixture, TypeSetMoveAndStore) {
     EXPECT_EQ(Probe("B").speed, 4.0f);  // every instance, hidden ones too
     EXPECT_EQ(scene.FindTemplate("T")->Get<RunnerProbe>()->speed, 4.0f);
     EXPECT_EQ(Probe("A").target.Get(), scene.Find("Panel")->FindChild("Go"));
+    EXPECT_EQ(RunnerProbe::counter, -3);
     EXPECT_EQ(scene.Find("Nick")->Position(), Vec3(3, 4, 0));
     EXPECT_EQ(engine.Stored().GetInt("Total Score"), 12);
     EXPECT_EQ(engine.Stored().GetString("NICKNAME"), "Zed");
+}
+
+TEST_F(InputFixture, EventsTakeThePathsThatTheDumpWrites) {
+    Scene& scene = engine.CurrentScene();
+    SceneObject& t = *scene.FindTemplate("T");
+    SceneObject* first = scene.Spawn(t, {}, Quat::Identity());
+    SceneObject* second = scene.Spawn(t, {}, Quat::Identity());
+    InputPlayer p = Play(R"([{"frame": 0, "move": "T#2", "to": [5, 6]},
+                             {"frame": 0, "set": "RunnerProbe.target", "value": "T#2"},
+                             {"frame": 0, "snapshot": "after"}])",
+                         1);
+    EXPECT_EQ(second->Position(), Vec3(5, 6, 0));
+    EXPECT_EQ(first->Position(), Vec3(0, 0, 0));
+    EXPECT_EQ(Probe("A").target.Get(), second);
+    ASSERT_EQ(p.Snapshots().size(), 1u);
+    const auto& objects = p.Snapshots()[0]["objects"];
+    const auto a = std::find_if(objects.begin(), objects.end(), [](const auto& o) { return o["path"] == "A"; });
+    ASSERT_NE(a, objects.end());
+    EXPECT_EQ((*a)["scripts"]["RunnerProbe"]["target"], "T#2");
+    EXPECT_EQ(objects.back()["path"], "T#2");
+    EXPECT_EQ(objects.back()["name"], "T");
 }
 
 TEST_F(InputFixture, SnapshotsRecordTheStateAtTheirFrame) {

@@ -162,6 +162,43 @@ TEST_F(SceneFixture, DestroyedObjectsLeaveTheTreeAtTheEndOfTheFrameInOrder) {
     EXPECT_TRUE(copy->Alive());
 }
 
+TEST_F(SceneFixture, EveryLiveObjectHasAPathOfItsOwn) {
+    SceneObject& tanks = scene->CreateObject("Tanks");
+    SceneObject& a = scene->CreateObject("Tank", &tanks);
+    SceneObject& b = scene->CreateObject("Tank", &tanks);  // same name, same parent
+    SceneObject& body = scene->CreateObject("Body", &b);
+    SceneObject& literal = scene->CreateObject("Bot#1");   // a name that looks like a number
+    SceneObject& bot = scene->CreateTemplate("Bot");
+    scene->CreateTemplate("feeler", &bot);
+    SceneObject* c1 = scene->Spawn(bot, {}, Quat::Identity());
+    SceneObject* c2 = scene->Spawn(bot, {}, Quat::Identity());
+    SceneObject* t2 = scene->Spawn(tanks, {}, Quat::Identity());  // a copy of a live object
+    const struct {
+        const SceneObject* object;
+        const char* path;
+    } cases[] = {
+        {&a, "Tanks/Tank"},         {&b, "Tanks/Tank#2"},
+        {&body, "Tanks/Tank#2/Body"}, {&literal, "Bot#1"},
+        {&bot, "Bot"},              {bot.Children()[0].get(), "Bot/feeler"},
+        {c1, "Bot#2"},              {c1->Children()[0].get(), "Bot#2/feeler"},
+        {c2, "Bot#3"},              {t2, "Tanks#2"},
+        {t2->Children()[1].get(), "Tanks#2/Tank#2"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.object->Path(), c.path);
+        EXPECT_EQ(c.object->IsTemplate() ? scene->FindTemplateByPath(c.path) : scene->FindByPath(c.path), c.object)
+            << c.path;
+    }
+    EXPECT_EQ(c1->Name(), "Bot");  // the name stays as the template has it
+    EXPECT_EQ(scene->FindByPath("Bot"), nullptr);  // templates are not live
+
+    // A number is never given twice, even once its copy is gone.
+    scene->Destroy(*c2);
+    Frames(1);
+    EXPECT_EQ(scene->FindByPath("Bot#3"), nullptr);
+    EXPECT_EQ(scene->Spawn(bot, {}, Quat::Identity())->Path(), "Bot#4");
+}
+
 TEST_F(SceneFixture, TimeScaleSurvivesASceneLoad) {
     engine.GetClock().SetTimeScale(0);
     engine.RequestLoad(1);

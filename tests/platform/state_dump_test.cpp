@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "platform/audio.h"
 #include "platform/engine.h"
+#include "platform/registry.h"
 #include "platform/scene.h"
 #include "platform/scene_file.h"
 #include "platform/script.h"
@@ -138,6 +140,118 @@ TEST(StateDump, TwoIdenticalRunsGiveTheSameBytes) {
     const json d = json::parse(dumps[0]);
     EXPECT_EQ(d["snapshots"][0]["label"], "mid-jump");
     EXPECT_EQ(d["final"]["store"]["NICKNAME"], "Replay");
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+// The paths of every template of the shipped level and their parts: what a reference to a
+// template reads as.
+std::set<std::string> LevelTemplatePaths() {
+    Engine engine{EngineOptions{}};
+    std::unique_ptr<Scene> scene = LoadSceneFiles(engine, BR_SOURCE_DIR "/assets", 1);
+    std::set<std::string> paths;
+    std::function<void(const SceneObject&)> walk = [&](const SceneObject& o) {
+        paths.insert(o.Path());
+        for (const auto& c : o.Children()) walk(*c);
+    };
+    for (const auto& t : scene->Templates()) walk(*t);
+    return paths;
+}
+
+// Every reference value held by the state's scripts and components, by the registry's field kinds.
+std::vector<std::string> References(const json& state) {
+    std::vector<std::string> out;
+    auto add = [&](const json& v) {
+        if (v.is_string()) out.push_back(v.get<std::string>());
+    };
+    for (const json& o : state["objects"])
+        for (const char* part : {"scripts", "components"})
+            for (const auto& [type, fields] : o[part].items()) {
+                const TypeInfo* t = Registry::Get().Find(type.substr(0, type.find('#')));
+                if (!t) {
+                    ADD_FAILURE() << "unknown type " << type;
+                    continue;
+                }
+                for (const FieldInfo& f : t->fields) {
+                    const json& v = fields[f.name];
+                    switch (f.kind) {
+                        case FieldKind::Object:
+                        case FieldKind::ComponentRef: add(v); break;
+                        case FieldKind::ObjectList:
+                        case FieldKind::ComponentList:
+                            for (const json& e : v) add(e);
+                            break;
+                        case FieldKind::Bindings:
+                            for (const json& b : v) add(b["target"]);
+                            break;
+                        default: break;
+                    }
+                }
+            }
+    return out;
+}
+
+TEST(StateDump, EveryObjectOfALevelRunHasAPathOfItsOwn) {
+    // The hero runs to and fro, jumps and fires a minigun that does not run dry, while the
+    // spawners send their bots and coins.
+    json events = json::array({{{"frame", 1}, {"set", "HEROSCRIPT.currentHealth"}, {"value", 1000000}},
+                               {{"frame", 1}, {"set", "HEROSCRIPT.GetGUN6"}, {"value", true}},
+                               {{"frame", 1}, {"set", "GUN6.currentAmmo"}, {"value", 1000000}}});
+    for (int f = 2; f < 3000; f += 12) events.push_back({{"frame", f}, {"click", "firebtn"}});
+    for (int f = 2; f < 3000; f += 90) events.push_back({{"frame", f}, {"click", "jumpbtn"}});
+    for (int f = 2; f < 2800; f += 240) {
+        events.push_back({{"frame", f}, {"down", "rightbtn"}});
+        events.push_back({{"frame", f + 60}, {"up", "rightbtn"}});
+        events.push_back({{"frame", f + 120}, {"down", "leftbtn"}});
+        events.push_back({{"frame", f + 180}, {"up", "leftbtn"}});
+    }
+    for (int f = 150; f < 3000; f += 150) events.push_back({{"frame", f}, {"snapshot", "f" + std::to_string(f)}});
+
+    std::string pattern = (fs::temp_directory_path() / "botrush-paths-XXXXXX").string();
+    const fs::path dir = mkdtemp(pattern.data());
+    std::ofstream(dir / "events.json") << events.dump();
+    std::string dumps[2];
+    for (int run = 0; run < 2; ++run) {
+        const fs::path out = dir / ("dump" + std::to_string(run) + ".json");
+        const std::string cmd = std::string(BR_BINARY) + " --headless --scene 1 --frames 3000 --seed 3 --input " +
+                                (dir / "events.json").string() + " --data-dir " + (dir / "data").string() +
+                                " --dump " + out.string() + " 2>" + (dir / "stderr").string();
+        const int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Slurp(dir / "stderr");
+        dumps[run] = Slurp(out);
+        fs::remove_all(dir / "data");
+    }
+    EXPECT_EQ(dumps[0], dumps[1]);
+
+    const std::set<std::string> templates = LevelTemplatePaths();
+    const json d = json::parse(dumps[0]);
+    std::vector<json> states(d["snapshots"].begin(), d["snapshots"].end());
+    states.push_back(d["final"]);
+    std::set<std::string> copies;  // spawned copies' parts seen over the run
+    int intoCopies = 0;            // references that name a part of a copy
+    for (const json& s : states) {
+        SCOPED_TRACE(s["label"].get<std::string>());
+        std::set<std::string> paths;
+        for (const json& o : s["objects"]) {
+            const std::string path = o["path"];
+            EXPECT_TRUE(paths.insert(path).second) << "two objects at " << path;
+            const size_t slash = path.rfind('/');
+            // Parents come first, and the last name of the path is the object's name.
+            if (slash != std::string::npos) {
+                EXPECT_TRUE(paths.count(path.substr(0, slash))) << path;
+            }
+            const std::string last = path.substr(slash + 1);
+            EXPECT_EQ(last.substr(0, last.find('#')), o["name"]) << path;
+            if (path.find('#') != std::string::npos) copies.insert(path);
+        }
+        for (const std::string& r : References(s)) {
+            EXPECT_TRUE(paths.count(r) || templates.count(r)) << "a reference to " << r;
+            intoCopies += r.find('#') != std::string::npos;
+        }
+    }
+    EXPECT_GT(copies.size(), 50u);  // bots with their parts, shots, coins, effects
+    EXPECT_TRUE(copies.count("BasicBot#3/feeler"));
+    EXPECT_GT(intoCopies, 0);
     std::error_code ec;
     fs::remove_all(dir, ec);
 }

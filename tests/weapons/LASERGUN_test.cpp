@@ -42,6 +42,11 @@ TEST_F(Shots, LaserBurnsABasicBotByItsDamageAndPassesOn) {
     EXPECT_EQ(KillsScript::killsValue, 1);
     EXPECT_EQ(Copies("BotDeath"), 1);
     EXPECT_EQ(Copies("Laser"), 2);  // neither beam is used up by a hit
+
+    // Dead already (the bot heard of the same contact first): no second death.
+    Fire<LASERGUN>("Laser").OnTriggerBegin(botObj);
+    EXPECT_EQ(KillsScript::killsValue, 1);
+    EXPECT_EQ(Copies("BotDeath"), 1);
 }
 
 }  // namespace

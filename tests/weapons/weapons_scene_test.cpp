@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hero/KillsScript.h"
+#include "weapons/Portal.h"
 #include "tests/weapons/scene1_fixture.h"
 
 namespace weapontest {
@@ -99,6 +100,31 @@ TEST_F(Weapons, ShotsKillBots) {
     }
 }
 
+// The laser, the shop's last weapon, burns through every kind of bot, each counted once,
+// and sets off a fuel tank.
+TEST_F(Weapons, TheLaserKillsEveryKindOfBotAndSetsOffATank) {
+    for (const char* kind : {"BasicBot", "CoinBot", "RedBot"}) {
+        for (bool botFirst : {true, false}) {  // which of the two the physics tells first follows from it
+            SCOPED_TRACE(std::string(kind) + (botFirst ? ", bot first" : ", beam first"));
+            Load();
+            Hold(5);
+            const br::Vec3 at = hero->Position() + br::Vec3{4, -0.3f, 0};
+            br::SceneObject* bot = botFirst ? SpawnTemplate(kind, at) : nullptr;
+            Frames(1);
+            Fire();
+            if (!botFirst) bot = SpawnTemplate(kind, at);
+            RunFor(0.6);
+            EXPECT_FALSE(bot->ShownSelf());
+            EXPECT_EQ(KillsScript::killsValue, 1);
+        }
+    }
+    Load(15.4f);
+    Hold(5);
+    Fire();
+    RunFor(0.4);
+    EXPECT_FALSE(Obj("RedTankB/TankBody").ShownSelf());
+}
+
 // A rocket at the red tank: the tank goes up, its blast sets off the green tank beside it
 // and a mine lying near, and the blasts kill the hero.
 TEST_F(Weapons, BlastsSetEachOtherOffAndKillTheHero) {
@@ -153,6 +179,62 @@ TEST_F(Weapons, PortalShowsOnePickupAtATimeAndDrawsAnewEverySevenSeconds) {
         for (size_t i = 1; i < redraws.size(); ++i) EXPECT_NEAR(redraws[i] - redraws[i - 1], 7, 0.05);
         EXPECT_GE(seen.size(), 2u);
     }
+}
+
+// At shop level 4 the fire gun stays on offer beside each draw. Its pickup floats beside
+// the portal, out of the way of a hero who walks through: walking through takes the drawn
+// pickup, a jump beside the portal takes the fire gun, and either can be taken again.
+TEST_F(Weapons, AtShopLevelFourTheHeroChoosesBetweenTheDrawAndTheFireGun) {
+    const struct {
+        const char* pickup;
+        int slot;
+    } offer[] = {{"PickupGUN4", 4}, {"PickupGUN9", 9}, {"PickupGranade8", 8},
+                 {"PickupGUN2", 2}, {"PickupGUN1", 1}, {"PickupGUN3", 3}};
+    auto held = [&] {
+        std::vector<int> slots;
+        for (int s = WeaponSlots::kFirst; s <= WeaponSlots::kLast; ++s)
+            if (WeaponSlots::Flag(*heroScript, s)) slots.push_back(s);
+        return slots;
+    };
+    // Holds the left or right button until the hero has passed x.
+    auto walkTo = [&](float x) {
+        const bool right = x > hero->Position().x;
+        br::Button& b = *scene->Find(right ? "rightbtn" : "leftbtn")->Get<br::Button>();
+        b.Press();
+        for (int i = 0; i < 600 && (hero->Position().x < x) == right; ++i) Frames(1);
+        b.Release(true);
+        Frames(1);
+    };
+    engine.Stored().SetInt("isShipGunSold", 4);
+    Load(3);
+    Portal& portal = *scene->Find("WeaponPortal")->Get<Portal>();
+    std::set<std::string> taken;
+    for (int draw = 0; draw < 40 && taken.size() < std::size(offer); ++draw) {
+        // The next redraw, and the frame that shows it.
+        for (int i = 0; i < 1000 && portal.check == 0; ++i) Frames(1);
+        Frames(1);
+        ASSERT_TRUE(scene->Find("PickupGUN2")->ShownSelf());
+        int drawnSlot = 2;
+        const char* drawn = "PickupGUN2";
+        for (const auto& o : offer)
+            if (o.slot != 2 && scene->Find(o.pickup)->ShownSelf()) drawn = o.pickup, drawnSlot = o.slot;
+        SCOPED_TRACE(drawn);
+        taken.insert(drawn);
+
+        const std::vector<int> before = held();
+        walkTo(6.6f);  // through the portal, to below the fire gun
+        EXPECT_EQ(held(), drawnSlot == 2 ? before : std::vector<int>{drawnSlot});  // a drawn fire gun adds nothing
+        br::Button& jump = *scene->Find("jumpbtn")->Get<br::Button>();
+        jump.Press();
+        Frames(1);
+        jump.Release(true);
+        RunFor(2.5);  // up through the fire gun and down again
+        EXPECT_TRUE(heroScript->IsGrounded);
+        EXPECT_EQ(held(), std::vector<int>{2});
+        walkTo(3);  // back through the portal
+        EXPECT_EQ(held(), std::vector<int>{drawnSlot});
+    }
+    EXPECT_EQ(taken.size(), std::size(offer));
 }
 
 }  // namespace

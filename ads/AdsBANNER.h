@@ -1,0 +1,21 @@
+// The main menu's banner: shown at the bottom centre as soon as the ad service has one.
+#pragma once
+
+#include <string>
+
+#include "platform/ads.h"
+#include "platform/routine.h"
+#include "platform/script.h"
+
+class AdsBANNER : public br::Script {
+    BR_SCRIPT(AdsBANNER)
+    std::string placementId = "Banner1";
+
+    void OnActivate() override;
+
+private:
+    // Asks every half second of game time until the banner is ready, shows it, and ends.
+    br::Routine ShowBannerWhenReady();
+
+    std::string gameId = br::AdGameId();
+};

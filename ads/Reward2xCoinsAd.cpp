@@ -1,0 +1,35 @@
+#include "ads/Reward2xCoinsAd.h"
+
+#include "hero/ScoreScript.h"
+#include "hero/TotalCoinsValue.h"
+#include "platform/store.h"
+
+void Reward2xCoinsAd::Describe(br::TypeBuilder<Reward2xCoinsAd>& t) {
+    t.Field("player_script", &Reward2xCoinsAd::player_script);
+    t.Field("placementId", &Reward2xCoinsAd::placementId);
+    t.Handler("ShowRewardedVideo", &Reward2xCoinsAd::ShowRewardedVideo);
+}
+BR_REGISTER(Reward2xCoinsAd);
+
+void Reward2xCoinsAd::OnActivate() {
+    if (Ads().IsSupported()) Ads().Initialize(gameId, false);
+}
+
+void Reward2xCoinsAd::ShowRewardedVideo() {
+    // One press per death: the button goes whether or not a video is there to play.
+    player_script->xcoins->SetShown(false);
+    if (Ads().IsReady("rewardedVideo")) {
+        br::ShowOptions options;
+        options.resultCallback = AnswerTo(&Reward2xCoinsAd::Resultmoney, "Resultmoney");
+        Ads().Show("rewardedVideo", std::move(options));
+    }
+}
+
+void Reward2xCoinsAd::Resultmoney(br::ShowResult result) {
+    if (result != br::ShowResult::Finished) return;
+    // The death has banked the run coins once already; twice more makes the run pay
+    // three times in all, and the panel then shows the doubled figure.
+    TotalCoinsValue::totalCoins += ScoreScript::coinsValue * 2;
+    Stored().SetInt("Total Score", TotalCoinsValue::totalCoins);
+    ScoreScript::coinsValue *= 2;
+}
