@@ -5,7 +5,9 @@
 //      the scripts, the world step, then delivery of the contacts that began in it;
 //   3. activation of scripts not yet activated, then the frame ticks of shown scripts;
 //   4. delayed calls and waiting routines that have come due;
-//   5. destroys that have come due, and a scene load asked for during the frame;
+//   5. destroys that have come due, and a scene load asked for during the frame: the new
+//      scene's scripts run their creation and activation right there, so the next frame's
+//      input, and this frame's drawing, meet a scene that is ready;
 //   6. drawing (desktop only).
 #pragma once
 
@@ -82,7 +84,8 @@ public:
 
     bool HasScene() const { return scene_ != nullptr; }
     Scene& CurrentScene() { return *scene_; }
-    // Makes and starts a scene at once (start-up and tests).
+    // Makes and starts a scene at once (start-up and tests): its scripts have run their
+    // creation and activation when this returns.
     void LoadSceneNow(int number);
     void SetScene(std::unique_ptr<Scene> scene);
     // Loads at the end of this frame.

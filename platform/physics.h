@@ -104,8 +104,10 @@ public:
     // bodies, and the contacts that began are queued.
     void Step(float dt);
     // Delivers the queued contacts to the scripts of both objects, each with the other
-    // object, skipping an object hidden or destroyed by an earlier delivery. Scripts still
-    // waiting for activation are activated first.
+    // object. An object hidden by an earlier delivery hears of no more contacts, though
+    // the other side of each still hears of it; a contact with an object destroyed by an
+    // earlier delivery reaches neither side. Scripts still waiting for activation are
+    // activated first.
     void DeliverContacts();
     // Is any shown collider (solid or trigger) on the mask's layers inside the circle?
     bool OverlapCircle(Vec2 center, float radius, LayerMask mask) const;

@@ -677,10 +677,10 @@ void PhysicsWorld::Step(float dt) {
 
 namespace {
 // Tells every script on the receiver that a contact with other began, as long as the
-// receiver stays shown and alive. The other object was live when the contact's delivery
-// began; it is still told of even if a reaction to this same contact has destroyed it since
-// (a shot that ends itself on a hit still hits), as destroyed objects are freed only at
-// the end of the frame.
+// receiver stays shown and alive. The other object was in the scene when the contact's
+// delivery began; it is still told of even if it has been hidden or destroyed since (a
+// shot that ends itself on a hit still hits), as destroyed objects are freed only at the
+// end of the frame.
 void Tell(const ObjectRef& receiver, SceneObject& other, bool trigger) {
     SceneObject* r = receiver.Get();
     if (!r || !r->Shown()) return;
@@ -702,9 +702,13 @@ void PhysicsWorld::DeliverContacts() {
     w.scene.RunActivations();
     w.delivering.swap(w.queued);
     for (const ContactEvent& ev : w.delivering) {
+        // Both sides touched in this step. A side hidden by an earlier delivery hears no
+        // more (Tell skips it), but the other side still does: a shot that kills a bot
+        // through one contact still ends on the bot's body through the next, whichever of
+        // the two comes first. A side destroyed since has left the scene; its contact goes.
         SceneObject* a = ev.colliderA.Get();
         SceneObject* b = ev.colliderB.Get();
-        if (!a || !b || !a->Shown() || !b->Shown()) continue;
+        if (!a || !b) continue;
         // Each side: the collider's object, then its body's object when that is an ancestor.
         Tell(ev.colliderA, *b, ev.trigger);
         if (ev.bodyA.Raw() != ev.colliderA.Raw()) Tell(ev.bodyA, *b, ev.trigger);

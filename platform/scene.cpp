@@ -428,6 +428,10 @@ void Scene::Start() {
     started_ = true;
     for (size_t i = 0; i < roots_.size(); ++i) JoinTree(*roots_[i], true);
     for (size_t i = 0; i < roots_.size(); ++i) RunCreation(*roots_[i]);
+    // Activated at once as well: the first input and the first drawing of a scene must
+    // meet its references looked up and its panels laid out (a pause pressed in the first
+    // frame would otherwise be undone by the pause panel's own activation).
+    RunActivations();
 }
 
 void Scene::RunActivations() {

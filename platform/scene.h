@@ -75,7 +75,8 @@ public:
     void Later(Script& script, const MethodInfo& method, float seconds);
     void StartRoutine(Script& script, Routine routine);
 
-    // The frame's steps, run by the engine in its order.
+    // The frame's steps, run by the engine in its order. Start runs the creation and then
+    // the activation of every shown script, so a started scene is ready for input.
     void Start();
     void RunActivations();
     void RunPhysicsTicks();

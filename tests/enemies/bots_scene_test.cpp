@@ -62,11 +62,14 @@ struct Level1 : ::testing::Test {
 };
 
 TEST_F(Level1, SpawnersStartInTheFirstFrameAndKeepTheirPaceAndBotsKillTheIdleHeroAtFirstContact) {
+    // The armour coin comes with the level's activation, before its first frame.
+    int armorCoins = 0;
+    for (const br::SceneObject* o : before) armorCoins += o->Name() == "SpawnedArmorCoin";
+    EXPECT_EQ(armorCoins, 1);
     Frame();
     const std::map<std::string, float> rates = {{"BasicBot", 4}, {"CoinBot", 6}, {"RedBot", 10},
                                                 {"SpawnedAmmoCoin", 5}, {"SpawnedTimeCoin", 15}};
     for (const auto& [name, rate] : rates) EXPECT_EQ(spawnedAt[name].size(), 1u) << name;
-    EXPECT_EQ(spawnedAt["SpawnedArmorCoin"].size(), 1u);
 
     // The spawners' rates as the scene gives them.
     const std::map<std::string, std::string> spawnerOf = {
@@ -100,7 +103,7 @@ TEST_F(Level1, SpawnersStartInTheFirstFrameAndKeepTheirPaceAndBotsKillTheIdleHer
             EXPECT_LT(at[i] - at[i - 1], rate + kDt + 1e-3);
         }
     }
-    EXPECT_EQ(spawnedAt["SpawnedArmorCoin"].size(), 1u);
+    EXPECT_EQ(spawnedAt["SpawnedArmorCoin"].size(), 0u);  // never another one
 }
 
 TEST_F(Level1, ARedBotLeftAloneDies30SecondsAfterActivationPayingOneKillAndFiveCoins) {

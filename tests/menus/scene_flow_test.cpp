@@ -18,6 +18,7 @@
 #include "platform/app.h"
 #include "platform/desktop/input_router.h"
 #include "platform/engine.h"
+#include "platform/runner.h"
 #include "platform/scene.h"
 #include "platform/scene_file.h"
 #include "platform/store.h"
@@ -97,6 +98,93 @@ TEST_F(SceneFlowTest, TitleThenMainMenuThenTheLevel) {
     EXPECT_EQ(TotalCoinsValue::totalCoins, 2500);
     Frames();
     ExpectPaused(false);
+}
+
+// Input files play their events in the input step of the frame, as a player's taps do.
+// Records what the drawing step would show: the scene and the shown state of a few objects.
+class DrawWatch : public br::InputPlayer {
+public:
+    using InputPlayer::InputPlayer;
+    struct Seen {
+        int scene;
+        bool loadingScreen = false, pausePanel = false, blast = false;
+    };
+    std::vector<Seen> drawn;
+    void Draw(br::Engine& e) override {
+        br::Scene& s = e.CurrentScene();
+        Seen seen{s.Number()};
+        if (br::SceneObject* o = s.Find("LoadingScreen")) seen.loadingScreen = o->Shown();
+        if (br::SceneObject* o = s.Find("PausePanel")) seen.pausePanel = o->Shown();
+        seen.blast = s.FindWithTag("BOOM") || s.FindWithTag("MineExplCircle") || s.FindWithTag("REDBOTEXPL");
+        drawn.push_back(seen);
+    }
+};
+
+// A scene's first frame meets it ready: a pause pressed at once stays paused and can be
+// resumed, a direction pressed at once walks the hero, whether the level was loaded at
+// start, by the menu's start button or by a restart.
+TEST_F(SceneFlowTest, InputInTheFirstFrameOfTheLevelMeetsItReady) {
+    struct Press {
+        int frame;  // frames after the case's start
+        const char* action;
+        const char* object;
+    };
+    // Plays the presses from the next frame on; frames count from the start of the run.
+    auto play = [&](std::vector<Press> presses, int frames) {
+        nlohmann::json events = nlohmann::json::array();
+        for (const Press& p : presses)
+            events.push_back({{"frame", engine.FrameNumber() + p.frame}, {p.action, p.object}});
+        br::InputPlayer player(br::ParseInput(events.dump(), "in.json"));
+        engine.SetHooks(&player);
+        Frames(frames);
+        engine.SetHooks(nullptr);
+        EXPECT_EQ(player.EventsLeft(), 0u);
+    };
+    const struct {
+        const char* name;
+        int scene;
+        std::vector<Press> presses;  // the last one lands in the level's first frame
+    } cases[] = {
+        {"level loaded at start", 1, {{0, "click", "PauseButton"}}},
+        {"after restart", 1, {{3, "click", "PauseButton"}, {4, "click", "restartButton"}, {5, "click", "PauseButton"}}},
+        {"from the main menu", 2, {{0, "click", "StartButton"}, {1, "click", "PauseButton"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.LoadSceneNow(c.scene);
+        play(c.presses, 10);
+        ASSERT_EQ(SceneNumber(), 1);
+        ExpectPaused(true);
+        Tap("ResumeButton");
+        ExpectPaused(false);
+    }
+
+    engine.LoadSceneNow(1);
+    br::SceneObject& hero = Obj("Hero");
+    const float x0 = hero.Position().x;
+    play({{0, "down", "leftbtn"}, {30, "up", "leftbtn"}}, 32);
+    EXPECT_LT(hero.Position().x, x0 - 1);
+    EXPECT_LT(hero.Right().x, 0);  // turned to the left
+}
+
+// The frame that loads a scene draws it already activated: the main menu without its
+// loading screen, the level without its pause panel and blast circles.
+TEST_F(SceneFlowTest, TheFirstDrawingOfASceneShowsItActivated) {
+    engine.LoadSceneNow(0);
+    DrawWatch watch(br::ParseInput(R"([{"frame": 1, "click": "PlayButton"}, {"frame": 3, "click": "StartButton"}])",
+                                   "in.json"));
+    engine.SetHooks(&watch);
+    Frames(6);
+    engine.SetHooks(nullptr);
+    ASSERT_EQ(SceneNumber(), 1);
+    std::vector<int> scenes;
+    for (const auto& seen : watch.drawn) {
+        scenes.push_back(seen.scene);
+        EXPECT_FALSE(seen.loadingScreen) << "scene " << seen.scene;
+        EXPECT_FALSE(seen.pausePanel) << "scene " << seen.scene;
+        EXPECT_FALSE(seen.blast) << "scene " << seen.scene;
+    }
+    EXPECT_EQ(scenes, (std::vector<int>{0, 2, 2, 1, 1, 1}));
 }
 
 TEST_F(SceneFlowTest, PauseAndResumeByTapAndByKey) {

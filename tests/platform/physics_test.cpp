@@ -146,8 +146,9 @@ TEST_F(PhysicsFixture, ContactIsDeliveredOncePerBeginToBothSides) {
 }
 
 TEST_F(PhysicsFixture, ObjectHiddenOrDestroyedByAnEarlierDeliveryGetsNoMoreContactsThatStep) {
-    // Two coins under the hero: both contacts begin in the same step, the first one takes
-    // the hero away, so the second reaches nobody.
+    // Two coins under the hero: both contacts begin in the same step, and the first one
+    // takes the hero away. A hidden hero hears no more, but both coins still hear of him;
+    // a destroyed one has left the scene, and the second contact reaches nobody.
     for (auto reaction : {ContactLog::HideSelf, ContactLog::DestroySelf}) {
         SCOPED_TRACE(reaction == ContactLog::HideSelf ? "hidden" : "destroyed");
         Start();
@@ -164,12 +165,12 @@ TEST_F(PhysicsFixture, ObjectHiddenOrDestroyedByAnEarlierDeliveryGetsNoMoreConta
         Frames(20);
         EXPECT_EQ(heroHeard, 1);
         EXPECT_TRUE(!heroRef || !heroRef->Shown());
-        // The second event reaches neither side; the first event's coin hears of the hero
-        // unless the hero was destroyed before the coin's turn.
         const size_t coins = coin1.triggers.size() + coin2.triggers.size();
         if (reaction == ContactLog::HideSelf) {
-            EXPECT_EQ(coins, 1u);
+            EXPECT_EQ(coin1.triggers, std::vector<std::string>{"hero"});
+            EXPECT_EQ(coin2.triggers, std::vector<std::string>{"hero"});
         } else {
+            // The first event's coin hears of the hero unless he was destroyed before its turn.
             EXPECT_LE(coins, 1u);
         }
     }
