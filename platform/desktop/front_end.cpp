@@ -4,6 +4,8 @@
 
 #include <SDL2/SDL.h>
 
+#include "platform/ads.h"
+#include "platform/desktop/ad_screen.h"
 #include "platform/desktop/widget_painter.h"
 #include "platform/desktop/window.h"
 #include "platform/desktop/world_painter.h"
@@ -36,22 +38,45 @@ void DesktopFrontEnd::RebuildLayout(Engine& engine, const DrawBlend* drawn) {
     layout_.Build(engine.CurrentScene(), screen, &view_, drawn);
 }
 
+// Window keys that work whatever is on screen; true when the event was one.
+bool DesktopFrontEnd::WindowKey(const SDL_Event& e) {
+    if (e.type == SDL_QUIT) {
+        closeRequested_ = true;
+        return true;
+    }
+    if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_F11 || e.key.keysym.sym == SDLK_F1)) {
+        if (!e.key.repeat) {
+            if (e.key.keysym.sym == SDLK_F11) window_.ToggleFullscreen();
+            else debug_ = !debug_;
+        }
+        return true;
+    }
+    return false;
+}
+
+void DesktopFrontEnd::Covered(Engine& engine) {
+    if (!covered_) {
+        // What was held when the video came up is let go: its release goes to the video.
+        router_.Reset();
+        covered_ = true;
+    }
+    auto* ads = dynamic_cast<LocalAdNetwork*>(&engine.Ads());
+    const Vec2 screen = window_.LogicalSize();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (!WindowKey(e) && ads) AdVideoEvent(*ads, e, screen);
+    }
+    Draw(engine);
+}
+
 void DesktopFrontEnd::Input(Engine& engine) {
+    covered_ = false;
     if (scripted_) scripted_->Input(engine);
     router_.DropStaleFocus();
     SDL_Event e;
     bool built = false;
     while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_QUIT) {
-            closeRequested_ = true;
-            continue;
-        }
-        if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_F11 || e.key.keysym.sym == SDLK_F1)) {
-            if (e.key.repeat) continue;
-            if (e.key.keysym.sym == SDLK_F11) window_.ToggleFullscreen();
-            else debug_ = !debug_;
-            continue;
-        }
+        if (WindowKey(e)) continue;
         // Handlers may show, hide or move widgets: each press sees the screen as it is now.
         const bool pointer = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP ||
                              e.type == SDL_FINGERDOWN || e.type == SDL_FINGERUP;
@@ -79,6 +104,8 @@ void DesktopFrontEnd::Draw(Engine& engine) {
         fpsSince_ = realTime_;
         fpsFrames_ = 0;
     }
+    if (const auto* ads = dynamic_cast<const LocalAdNetwork*>(&engine.Ads()))
+        DrawAds(painter_, *ads, window_.LogicalSize(), realTime_);
     if (debug_) DrawOverlay(engine, view_);
     images_.EndFrame();
     text_.EndFrame();

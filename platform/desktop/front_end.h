@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include <SDL2/SDL_events.h>
+
 #include "platform/desktop/canvas_layout.h"
 #include "platform/desktop/image_cache.h"
 #include "platform/desktop/input_router.h"
@@ -24,6 +26,8 @@ public:
     void Input(Engine& engine) override;
     void Draw(Engine& engine) override;
     void SceneChanged(Engine& engine) override;
+    // While an ad video covers the game: its close button takes the pointer, Esc closes it.
+    void Covered(Engine& engine) override;
 
     // The player closed the window.
     bool CloseRequested() const { return closeRequested_; }
@@ -35,6 +39,7 @@ public:
 
 private:
     void RebuildLayout(Engine& engine, const DrawBlend* drawn = nullptr);
+    bool WindowKey(const SDL_Event& e);
     void DrawOverlay(Engine& engine, const View& view);
 
     Window& window_;
@@ -47,6 +52,7 @@ private:
     bool debug_;
     FrameHooks* scripted_ = nullptr;
     bool closeRequested_ = false;
+    bool covered_ = false;  // the last frame was an ad video's
     double realTime_ = 0;
     double fpsSince_ = 0;
     int fpsFrames_ = 0;

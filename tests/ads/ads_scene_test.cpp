@@ -239,11 +239,11 @@ TEST(Banner, AskedEveryHalfSecondOfGameTimeUntilReady) {
     CountingAds& counting = *ads;
     g.engine->SetAds(std::move(ads));
     g.engine->LoadSceneNow(2);
-    g.Frames(60 * 5);  // the first check comes in the activation, in the first frame
+    g.Frames(60 * 5);  // the first check comes in the activation, as the scene starts
     // Ready 3 s of real time after the first initialisation: the seventh check finds it.
     ASSERT_EQ(counting.bannerChecks.size(), 7u);
     for (size_t i = 0; i < counting.bannerChecks.size(); ++i)
-        EXPECT_NEAR(counting.bannerChecks[i], kDt + 0.5 * i, 1e-4) << i;
+        EXPECT_NEAR(counting.bannerChecks[i], 0.5 * i, 1e-4) << i;
     EXPECT_EQ(g.Banner(), "shown");
     ASSERT_TRUE(counting.Record()->bannerPosition.has_value());
     EXPECT_EQ(*counting.Record()->bannerPosition, br::BannerPosition::BottomCenter);
