@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -46,10 +47,14 @@ private:
     void Load();
     void SetAside(const std::string& reason);
     void Tell(const std::string& message) const;
+    void WrongType(const std::string& key, const char* holds, const char* wanted) const;
+    std::string KeepCopy() const;
     std::string path_;
     std::map<std::string, Value, std::less<>> values_;
     bool dirty_ = false;
     std::string loadProblem_;
+    mutable std::set<std::string, std::less<>> wrongTypeTold_;
+    mutable std::string keptAside_;
 };
 
 }  // namespace br
