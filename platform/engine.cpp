@@ -130,6 +130,9 @@ void Engine::RunFrame(float realSeconds) {
 
     // 6. Drawing.
     if (hooks_) hooks_->Draw(*this);
+
+    // 7. Stored values changed in this frame reach the disk.
+    store_->SaveChanges(clock_.RealTime());
 }
 
 namespace {

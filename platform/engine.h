@@ -8,7 +8,8 @@
 //   5. destroys that have come due, and a scene load asked for during the frame: the new
 //      scene's scripts run their creation and activation right there, so the next frame's
 //      input, and this frame's drawing, meet a scene that is ready;
-//   6. drawing (desktop only).
+//   6. drawing (desktop only);
+//   7. stored values that changed are written to disk (at most a few times a second).
 #pragma once
 
 #include <exception>

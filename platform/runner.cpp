@@ -448,7 +448,7 @@ std::string DefaultDataDir() {
 
 }  // namespace
 
-int RunProgram(const std::vector<std::string>& args) {
+int RunProgram(const std::vector<std::string>& args, const std::function<void(Engine&)>& gameStart) {
     RunOptions opts;
     std::vector<InputEvent> events;
     std::ofstream dumpOut;
@@ -502,6 +502,7 @@ int RunProgram(const std::vector<std::string>& args) {
     eo.adResult = opts.adResult;
     Engine engine(eo);
     InstallSceneFiles(engine, opts.assetsDir);
+    if (gameStart) gameStart(engine);
     InputPlayer player(std::move(events));
     player.keepSnapshots = !opts.dumpFile.empty();
 

@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <sstream>
+#include <string_view>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -428,6 +431,7 @@ public:
                     Build(s, items[i], Child(ptr, i), nullptr, templates, nullptr);
             }
         }
+        IndexNames();
         for (const Pending& p : pending_) Resolve(p);
         return std::move(scene_);
     }
@@ -641,15 +645,34 @@ private:
             Collect(*holder, path, true, found);
             if (settle()) return found.empty() ? nullptr : found[0];
         }
-        for (const auto& r : scene_->Roots()) Collect(*r, path, true, found);
-        if (settle()) return found.empty() ? nullptr : found[0];
-        for (const auto& t : scene_->Templates())
-            if (EndsWithPath(*t, path)) found.push_back(t.get());
-        if (settle()) return found.empty() ? nullptr : found[0];
-        for (const auto& t : scene_->Templates()) Collect(*t, path, false, found);
-        if (settle()) return found.empty() ? nullptr : found[0];
+        // The rest through the index of names, so that a level of many objects, each
+        // naming another, loads in time linear in its objects.
+        const auto named = byName_.find(path.back());
+        if (named != byName_.end()) {
+            auto step = [&](auto&& belongs) {
+                for (SceneObject* o : named->second)
+                    if (belongs(*o) && EndsWithPath(*o, path)) found.push_back(o);
+                return settle();
+            };
+            if (step([](const SceneObject& o) { return !o.IsTemplate(); })) return found.empty() ? nullptr : found[0];
+            if (step([](const SceneObject& o) { return o.IsTemplate() && !o.Parent(); }))
+                return found.empty() ? nullptr : found[0];
+            if (step([](const SceneObject& o) { return o.IsTemplate() && o.Parent(); }))
+                return found.empty() ? nullptr : found[0];
+        }
         problem = "nothing is named '" + name + "'";
         return nullptr;
+    }
+
+    // Every object by its name, each list in tree order: the scene's objects first, then
+    // the templates and their parts.
+    void IndexNames() {
+        std::function<void(SceneObject&)> add = [&](SceneObject& o) {
+            byName_[o.Name()].push_back(&o);
+            for (const auto& c : o.Children()) add(*c);
+        };
+        for (const auto& r : scene_->Roots()) add(*r);
+        for (const auto& t : scene_->Templates()) add(*t);
     }
 
     void Resolve(const Pending& p) {
@@ -668,6 +691,7 @@ private:
     std::vector<Source> sources_;
     std::unique_ptr<Scene> scene_;
     std::vector<Pending> pending_;
+    std::unordered_map<std::string_view, std::vector<SceneObject*>> byName_;
 };
 
 std::string ReadFile(const fs::path& path) {

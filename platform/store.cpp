@@ -297,7 +297,8 @@ bool Store::Save() {
     auto failed = [&](const char* step) {
         const std::string why = std::strerror(errno);
         ::unlink(tmp.c_str());
-        Tell("the progress could not be saved to " + path_ + " (" + step + ": " + why + ")");
+        if (!lastSaveFailed_) Tell("the progress could not be saved to " + path_ + " (" + step + ": " + why + ")");
+        lastSaveFailed_ = true;
         return false;
     };
     // A new file, flushed to the disk, then renamed over the old one: a crash at any moment
@@ -319,9 +320,17 @@ bool Store::Save() {
         ::close(dir);
     }
     dirty_ = false;
+    if (lastSaveFailed_) Tell("the progress is saved again to " + path_);
+    lastSaveFailed_ = false;
     return true;
 }
 
 bool Store::SaveIfChanged() { return dirty_ ? Save() : true; }
+
+void Store::SaveChanges(double now) {
+    if (!dirty_ || now < nextSaveAt_) return;
+    const bool saved = Save();
+    nextSaveAt_ = now + (saved ? kMinSaveInterval : kRetryInterval);
+}
 
 }  // namespace br
