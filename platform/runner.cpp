@@ -410,7 +410,9 @@ void InputPlayer::Run(Engine& engine, const InputEvent& e) {
                 else engine.Stored().SetInt(it.key(), it.value().get<int>());
             }
             break;
-        case K::Snapshot: snapshots_.push_back(DumpState(engine, e.target, engine.FrameNumber() - 1)); break;
+        case K::Snapshot:
+            if (keepSnapshots) snapshots_.push_back(DumpState(engine, e.target, engine.FrameNumber() - 1));
+            break;
     }
 }
 
@@ -497,6 +499,7 @@ int RunProgram(const std::vector<std::string>& args, const std::function<void(En
     eo.dataDir = opts.dataDir;
     eo.seed = opts.seed;
     eo.headless = opts.headless;
+    eo.keepRecords = !opts.dumpFile.empty();  // the dump is their only reader
     eo.ads = opts.ads;
     eo.adResult = opts.adResult;
     auto owned = std::make_unique<Engine>(eo);
@@ -504,6 +507,7 @@ int RunProgram(const std::vector<std::string>& args, const std::function<void(En
     InstallSceneFiles(engine, opts.assetsDir);
     if (gameStart) gameStart(engine);
     InputPlayer player(std::move(events));
+    player.keepSnapshots = !opts.dumpFile.empty();
 
     int code = 0;
     try {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/scene.h"
 
 namespace br {
 namespace {
@@ -66,6 +67,53 @@ TEST_F(StoreFixture, ANormalExitSavesWhatChanged) {
         engine.Stored().SetInt("isShipGunSold", 3);
     }
     EXPECT_EQ(Store(dir.string()).GetInt("isShipGunSold"), 3);
+}
+
+// Values written without a save reach the disk at the end of the frame that wrote them; the
+// file is written at most once per quarter second, and a change that comes sooner waits for
+// the first frame after that.
+TEST_F(StoreFixture, ChangesReachTheDiskAtTheEndOfTheirFrameAtMostFourTimesASecond) {
+    EngineOptions o;
+    o.dataDir = dir.string();
+    Engine engine(o);
+    engine.SetSceneFactory([](Engine& e, int n) { return std::make_unique<Scene>(e, n); });
+    engine.LoadSceneNow(0);
+    auto onDisk = [&] { return Store(dir.string()).GetInt("BUTTONS", -1); };
+    const float dt = 1.0f / 60;
+
+    engine.RunFrame(dt);
+    EXPECT_FALSE(fs::exists(File()));  // nothing changed, nothing written
+    engine.Stored().SetInt("BUTTONS", 1);  // as a handler in the next frame's input would
+    engine.RunFrame(dt);
+    EXPECT_EQ(onDisk(), 1);
+    engine.Stored().SetInt("BUTTONS", 2);
+    int frames = 0;
+    while (onDisk() != 2 && frames < 60) {
+        engine.RunFrame(dt);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 15);  // 0.25 s after the first write
+    EXPECT_FALSE(engine.Stored().HasUnsavedChanges());
+}
+
+// A disk that refuses every save is told once, not four times a second, and the values stay
+// in memory for the game.
+TEST_F(StoreFixture, ASaveThatKeepsFailingIsToldOnce) {
+    Write(dir / "blocker", "a file where the data folder should be");
+    EngineOptions o;
+    o.dataDir = (dir / "blocker").string();
+    std::vector<std::string> told;  // outlives the engine, which reports until its end
+    Engine engine(o);
+    engine.reporter = [&](const std::string& m) { told.push_back(m); };
+    engine.SetSceneFactory([](Engine& e, int n) { return std::make_unique<Scene>(e, n); });
+    engine.LoadSceneNow(0);
+    for (int i = 0; i < 60 * 12; ++i) {
+        engine.Stored().SetInt("Total Score", i);
+        engine.RunFrame(1.0f / 60);
+    }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("could not be saved"), std::string::npos);
+    EXPECT_EQ(engine.Stored().GetInt("Total Score"), 60 * 12 - 1);
 }
 
 TEST_F(StoreFixture, ADamagedFileIsKeptAsideAndTheGameStartsFresh) {
