@@ -83,6 +83,8 @@ public:
     explicit InputPlayer(std::vector<InputEvent> events);
     void Input(Engine& engine) override;  // throws UsageError when an event names nothing
     const std::vector<nlohmann::ordered_json>& Snapshots() const { return snapshots_; }
+    // Off when no dump will be written: snapshot events then keep nothing.
+    bool keepSnapshots = true;
     size_t EventsLeft() const { return events_.size() - next_; }
 
     void Run(Engine& engine, const InputEvent& e);
