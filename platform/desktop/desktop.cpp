@@ -15,6 +15,7 @@
 #include "platform/desktop/sdl_audio.h"
 #include "platform/desktop/window.h"
 #include "platform/engine.h"
+#include "platform/recording.h"
 #include "platform/scene.h"
 #include "platform/scene_object.h"
 
@@ -68,6 +69,9 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
         });
         DesktopFrontEnd front(engine, *window, options.debug);
         front.SetScriptedInput(options.scriptedInput);
+        front.SetEndDemo(options.endDemo);
+        if (Recorder* rec = options.recorder)
+            front.Router().record = [rec, &engine](const nlohmann::json& e) { rec->Event(engine.FrameNumber() - 1, e); };
         engine.SetHooks(&front);
 
         const int frames = !options.screenshot.empty() && options.frames <= 0 ? 1 : options.frames;
@@ -79,10 +83,20 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
             float dt = static_cast<float>(static_cast<double>(now - last) / static_cast<double>(freq));
             if (frame == 1) dt = static_cast<float>(kFrameCap);
             if (options.fixedFrameTime > 0) dt = options.fixedFrameTime;
+            const long long before = engine.FrameNumber();
+            if (options.frameTime) dt = options.frameTime(before);
             last = now;
             front.SetRealTime(static_cast<double>(now - start) / static_cast<double>(freq));
 
+            const bool videoWasUp = engine.Ads().VideoUp();
             engine.RunFrame(dt);
+            if (Recorder* rec = options.recorder) {
+                const bool covered = engine.FrameNumber() == before;
+                // A video goes away only by its close button, pressed in the call it covered.
+                if (covered && videoWasUp && !engine.Ads().VideoUp() && !rec->Pending("closeVideo"))
+                    rec->Event(before, {{"closeVideo", true}});
+                rec->FrameRan(before, dt, covered);
+            }
 
             if (frame == frames && !options.screenshot.empty()) {
                 if (!window->SavePNG(options.screenshot, error)) {

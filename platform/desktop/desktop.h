@@ -2,12 +2,14 @@
 // pointer, touch and keyboard input, and sound through the audio device.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace br {
 
 class Engine;
 class FrameHooks;
+class Recorder;
 
 struct DesktopOptions {
     int frames = -1;          // run this many frames, then exit (-1: until the player quits)
@@ -21,6 +23,11 @@ struct DesktopOptions {
     // and photographed.
     FrameHooks* scriptedInput = nullptr;
     float fixedFrameTime = 0;  // seconds; 0: real time
+    std::function<float(long long frame)> frameTime;  // a recording's frame times, over fixedFrameTime
+    Recorder* recorder = nullptr;  // told the frame times and the player's input
+    // While set, an automatic player shows the game; the first key or touch of the player
+    // calls this once and takes over (the event itself presses nothing).
+    std::function<void(Engine&)> endDemo;
 };
 
 // Opens the window and the audio device and runs frames until the player quits.

@@ -1,6 +1,7 @@
 #include "platform/desktop/front_end.h"
 
 #include <cstdio>
+#include <utility>
 
 #include <SDL2/SDL.h>
 
@@ -52,6 +53,11 @@ void DesktopFrontEnd::Input(Engine& engine) {
             else debug_ = !debug_;
             continue;
         }
+        if (endDemo_ && (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN)) {
+            // The player takes over from the demo; this press only ends it.
+            std::exchange(endDemo_, nullptr)(engine);
+            continue;
+        }
         // Handlers may show, hide or move widgets: each press sees the screen as it is now.
         const bool pointer = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP ||
                              e.type == SDL_FINGERDOWN || e.type == SDL_FINGERUP;
@@ -94,6 +100,13 @@ void DesktopFrontEnd::DrawOverlay(Engine& engine, const View&) {
     painter_.Text({{line, {1, 1, 1, 1}, false}}, {16, 8, w - 16, size + 12}, size, TextAlign::Left, false);
 }
 
-void DesktopFrontEnd::SceneChanged(Engine&) { router_.Reset(); }
+void DesktopFrontEnd::SceneChanged(Engine& engine) {
+    router_.Reset();
+    if (scripted_) scripted_->SceneChanged(engine);
+}
+
+void DesktopFrontEnd::Covered(Engine& engine) {
+    if (scripted_) scripted_->Covered(engine);
+}
 
 }  // namespace br

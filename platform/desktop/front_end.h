@@ -2,6 +2,7 @@
 // draws the world view, the widgets and, on request, the debug overlay.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/desktop/canvas_layout.h"
@@ -32,6 +33,8 @@ public:
 
     InputRouter& Router() { return router_; }
     void SetScriptedInput(FrameHooks* hooks) { scripted_ = hooks; }
+    void SetEndDemo(std::function<void(Engine&)> endDemo) { endDemo_ = std::move(endDemo); }
+    void Covered(Engine& engine) override;
 
 private:
     void RebuildLayout(Engine& engine, const DrawBlend* drawn = nullptr);
@@ -46,6 +49,7 @@ private:
     View view_;
     bool debug_;
     FrameHooks* scripted_ = nullptr;
+    std::function<void(Engine&)> endDemo_;
     bool closeRequested_ = false;
     double realTime_ = 0;
     double fpsSince_ = 0;
