@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "app/AutoPlayer.h"
 #include "platform/runner.h"
 
 int main(int argc, char* argv[]) {
+    br::SetAutoPlayerFactory(game::MakeAutoPlayer);
     return br::RunProgram(std::vector<std::string>(argv + 1, argv + argc));
 }
