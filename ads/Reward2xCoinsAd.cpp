@@ -31,5 +31,8 @@ void Reward2xCoinsAd::Resultmoney(br::ShowResult result) {
     // three times in all, and the panel then shows the doubled figure.
     TotalCoinsValue::totalCoins += ScoreScript::coinsValue * 2;
     Stored().SetInt("Total Score", TotalCoinsValue::totalCoins);
+    // Saved at once: a phone may end the app right after the video, and a reward the
+    // player sat through must not be lost with it.
+    Stored().Save();
     ScoreScript::coinsValue *= 2;
 }

@@ -40,5 +40,6 @@ void RewardedVideoAd::Resultmoney(br::ShowResult result) {
     Later("OnActivate", 2);  // hides the label again, in game time
     TotalCoinsValue::totalCoins += rewardCoin;
     Stored().SetInt("Total Score", TotalCoinsValue::totalCoins);
+    Stored().Save();  // a reward the player sat through is kept even if the app is ended now
     Ads().HideBanner(true);
 }

@@ -64,7 +64,7 @@ void LocalAdNetwork::Begin(const std::string& placement, std::function<void(Show
         Report(show, headlessResult_);
         return;
     }
-    video_ = Video{placement, 0};
+    video_ = Video{placement, static_cast<bool>(handler), 0};
     videoShow_ = show;
     videoHandler_ = std::move(handler);
 }

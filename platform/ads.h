@@ -109,7 +109,8 @@ public:
     // The video on screen.
     struct Video {
         std::string placement;
-        double elapsed = 0;  // real seconds it has run
+        bool rewarded = false;  // someone waits for its result
+        double elapsed = 0;     // real seconds it has run
         bool Watched() const { return elapsed >= kVideoSeconds; }
         double SecondsLeft() const { return elapsed < kVideoSeconds ? kVideoSeconds - elapsed : 0; }
     };

@@ -18,6 +18,9 @@ public:
     float MaxFrameStep() const { return maxFrameStep_; }
     void SetMaxFrameStep(float s) { maxFrameStep_ = s; }
     int64_t Frame() const { return frame_; }
+    // Real seconds that the frames have taken, unscaled and uncapped (headless: the fixed
+    // frame times). Only the platform paces itself by it; no script reads it.
+    double RealTime() const { return realTime_; }
 
     // Starts a frame that took realSeconds of real time.
     void BeginFrame(float realSeconds);
@@ -35,6 +38,7 @@ private:
     float maxFrameStep_ = 1.0f / 3.0f;  // real seconds: a long stall does not become a huge step
     double physicsTime_ = 0;            // game time up to which physics has stepped
     int64_t frame_ = 0;
+    double realTime_ = 0;
 };
 
 }  // namespace br

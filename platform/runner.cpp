@@ -12,6 +12,8 @@
 #include <sstream>
 
 #include "platform/json_problem.h"
+#include "platform/physics_limits.h"
+#include "platform/text_file.h"
 #include "platform/app.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
@@ -251,11 +253,8 @@ RecordingHeader ParseRecordingHeader(const json& h, const std::string& where) {
 
 InputScript ParseInputScript(const std::string& text, const std::string& fileName) {
     json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw UsageError(fileName + ": bad JSON: " + JsonProblem(e));
-    }
+    const std::string problem = ParseJsonText(text, doc);
+    if (!problem.empty()) throw UsageError(fileName + ": bad JSON: " + problem);
     if (!doc.is_array()) throw UsageError(fileName + ": expected a list of events, got " + Shape(doc));
 
     static const char* const actions[] = {"call",  "click",     "down",  "up",  "type",    "set",
@@ -398,9 +397,11 @@ InputScript ParseInputScript(const std::string& text, const std::string& fileNam
             const json& to = j.contains("to") ? j["to"] : json();
             const bool ok = to.is_array() && (to.size() == 2 || to.size() == 3) &&
                             std::all_of(to.begin(), to.end(), [](const json& n) {
-                                return n.is_number() && std::isfinite(n.get<double>());
+                                // Positions reach the physics engine: within its reach.
+                                return n.is_number() && std::fabs(n.get<double>()) <= physics_limits::kMaxReach;
                             });
-            if (!ok) throw UsageError(where + ": needs \"to\": [x, y] or [x, y, z]");
+            if (!ok)
+                throw UsageError(where + ": needs \"to\": [x, y] or [x, y, z], numbers from -1000000 to 1000000");
             e.to = {to[0].get<float>(), to[1].get<float>(), to.size() == 3 ? to[2].get<float>() : 0.0f};
             e.hasZ = to.size() == 3;
         } else if (action == "store") {
@@ -452,7 +453,11 @@ void InputPlayer::Input(Engine& engine) {
 void InputPlayer::Covered(Engine& engine) {
     // The frame that the video keeps from running.
     const long long frame = engine.FrameNumber();
-    if (frame != coveredFrame_) coveredFrame_ = frame, coveredCalls_ = 0;
+    if (frame != coveredFrame_) {
+        // A video came up: what was held is let go, as the window lets go of it.
+        coveredFrame_ = frame, coveredCalls_ = 0;
+        screen_.Reset();
+    }
     while (next_ < events_.size() && events_[next_].frame == frame &&
            events_[next_].kind == InputEvent::Kind::CloseVideo && events_[next_].pointer == coveredCalls_)
         Run(engine, events_[next_++]);
@@ -598,12 +603,10 @@ void InputPlayer::Run(Engine& engine, const InputEvent& e) {
 namespace {
 
 std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw UsageError(path + ": cannot be read");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) throw UsageError(path + ": cannot be read");
-    return ss.str();
+    std::string text;
+    const std::string problem = ReadTextFile(path, 256 * kMegabyte, "input file", text);
+    if (!problem.empty()) throw UsageError(path + ": " + problem);
+    return text;
 }
 
 std::string DefaultAssetsDir() {
@@ -666,13 +669,21 @@ public:
     SessionHooks(InputPlayer& player, AutoPlayer* autoPlayer, ScreenInput& screen)
         : player_(player), auto_(autoPlayer), screen_(screen) {}
     void Input(Engine& engine) override {
+        covered_ = false;
         player_.Input(engine);
         if (auto_ && demo_) {
             screen_.BeginFrame();
             auto_->Input(engine, screen_);
         }
     }
-    void Covered(Engine& engine) override { player_.Covered(engine); }
+    void Covered(Engine& engine) override {
+        player_.Covered(engine);
+        if (!covered_) screen_.Reset();  // a video came up: what was held is let go
+        covered_ = true;
+        // The automatic player watches a video to its end, then touches its close button.
+        auto* ads = dynamic_cast<LocalAdNetwork*>(&engine.Ads());
+        if (auto_ && demo_ && ads && ads->CurrentVideo() && ads->CurrentVideo()->Watched()) ads->CloseVideo();
+    }
     void SceneChanged(Engine& engine) override {
         player_.SceneChanged(engine);
         screen_.Reset();
@@ -688,13 +699,14 @@ private:
     AutoPlayer* auto_;
     ScreenInput& screen_;
     bool demo_ = true;
+    bool covered_ = false;
 };
 
 }  // namespace
 
 void SetAutoPlayerFactory(AutoPlayerFactory factory) { AutoPlayers() = std::move(factory); }
 
-int RunProgram(const std::vector<std::string>& args) {
+int RunProgram(const std::vector<std::string>& args, const std::function<void(Engine&)>& gameStart) {
     RunOptions opts;
     InputScript script;
     std::ofstream dumpOut, recordOut;
@@ -731,8 +743,10 @@ int RunProgram(const std::vector<std::string>& args) {
                           << "); progress is not kept this time\n";
         } else {
             fs::create_directories(opts.dataDir, ec);
-            if (!fs::is_directory(opts.dataDir))
-                throw UsageError("--data-dir '" + opts.dataDir + "' cannot be made: " + ec.message());
+            std::error_code isDirError;  // a name too long for the system throws without one
+            if (!fs::is_directory(opts.dataDir, isDirError))
+                throw UsageError("--data-dir '" + opts.dataDir + "' cannot be made: " +
+                                 (ec ? ec : isDirError).message());
         }
         if (!opts.dumpFile.empty() && opts.dumpFile != "-") {
             dumpOut.open(opts.dumpFile, std::ios::binary | std::ios::trunc);
@@ -766,6 +780,7 @@ int RunProgram(const std::vector<std::string>& args) {
         }
     }
     InstallSceneFiles(engine, opts.assetsDir);
+    if (gameStart) gameStart(engine);
     InputPlayer player(std::move(script.events));
     if (script.recording) player.SetScreen(script.recording->screen);
 
@@ -791,6 +806,7 @@ int RunProgram(const std::vector<std::string>& args) {
     int code = 0;
     const auto started = std::chrono::steady_clock::now();
     try {
+        engine.RunStartHooks(opts.scene);
         engine.LoadSceneNow(opts.scene);
         if (opts.headless) {
             engine.SetHooks(&session);

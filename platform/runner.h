@@ -149,7 +149,9 @@ using AutoPlayerFactory = std::function<std::unique_ptr<AutoPlayer>(uint64_t see
 void SetAutoPlayerFactory(AutoPlayerFactory factory);
 
 // The whole program: flags, scene loading, the headless or desktop run, the dump.
-// Returns the exit code (0 normal, 2 bad flags, input file or scene file).
-int RunProgram(const std::vector<std::string>& args);
+// gameStart is the game's own set-up, run once the engine and its stored values exist and
+// before the first scene starts. Returns the exit code (0 normal, 2 bad flags, input file or
+// scene file).
+int RunProgram(const std::vector<std::string>& args, const std::function<void(Engine&)>& gameStart = {});
 
 }  // namespace br

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/ads.h"
+#include "platform/app.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/registry.h"
@@ -214,6 +215,14 @@ ojson DumpState(Engine& engine, const std::string& label, long long frame) {
                          {"source", r.source}});
     s["audio"] = std::move(audio);
     s["ads"] = DumpAds(engine.Ads());
+
+    ojson mixer = ojson::object();
+    const Mixer& levels = engine.AudioMixer();
+    for (const char* name : {"Music", "Effects"}) mixer[name] = TidyFloat(levels.GetFloat(name));
+    for (const auto& [name, dB] : levels.Levels())
+        if (!mixer.contains(name)) mixer[name] = TidyFloat(dB);
+    s["mixer"] = std::move(mixer);
+    s["opened"] = engine.App().OpenedURLs();
     return s;
 }
 

@@ -5,14 +5,25 @@
 
 #include <SDL2/SDL.h>
 
+#include "platform/ads.h"
+#include "platform/desktop/ad_screen.h"
 #include "platform/desktop/widget_painter.h"
 #include "platform/desktop/window.h"
 #include "platform/desktop/world_painter.h"
 #include "platform/drawn_pose.h"
 #include "platform/scene.h"
+#include "platform/store.h"
 
 namespace br {
 namespace {
+
+// The player may not come back: what changed is written now, not a moment later.
+void SaveWhenLeaving(Engine& engine, const SDL_Event& e) {
+    const bool leaving = (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ||
+                         e.type == SDL_APP_WILLENTERBACKGROUND || e.type == SDL_APP_DIDENTERBACKGROUND ||
+                         e.type == SDL_APP_TERMINATING;
+    if (leaving) engine.Stored().SaveIfChanged();
+}
 constexpr float kDefaultViewWidth = 20;  // world units across the screen without a camera
 }
 
@@ -37,22 +48,48 @@ void DesktopFrontEnd::RebuildLayout(Engine& engine, const DrawBlend* drawn) {
     layout_.Build(engine.CurrentScene(), screen, &view_, drawn);
 }
 
+// Window keys that work whatever is on screen; true when the event was one.
+bool DesktopFrontEnd::WindowKey(const SDL_Event& e) {
+    if (e.type == SDL_QUIT) {
+        closeRequested_ = true;
+        return true;
+    }
+    if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_F11 || e.key.keysym.sym == SDLK_F1)) {
+        if (!e.key.repeat) {
+            if (e.key.keysym.sym == SDLK_F11) window_.ToggleFullscreen();
+            else debug_ = !debug_;
+        }
+        return true;
+    }
+    return false;
+}
+
+void DesktopFrontEnd::Covered(Engine& engine) {
+    if (scripted_) scripted_->Covered(engine);
+    if (!covered_) {
+        // What was held when the video came up is let go: its release goes to the video.
+        router_.Reset();
+        covered_ = true;
+    }
+    auto* ads = dynamic_cast<LocalAdNetwork*>(&engine.Ads());
+    const Vec2 screen = window_.LogicalSize();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        SaveWhenLeaving(engine, e);
+        if (!WindowKey(e) && ads) AdVideoEvent(*ads, e, screen);
+    }
+    Draw(engine);
+}
+
 void DesktopFrontEnd::Input(Engine& engine) {
+    covered_ = false;
     if (scripted_) scripted_->Input(engine);
     router_.DropStaleFocus();
     SDL_Event e;
     bool built = false;
     while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_QUIT) {
-            closeRequested_ = true;
-            continue;
-        }
-        if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_F11 || e.key.keysym.sym == SDLK_F1)) {
-            if (e.key.repeat) continue;
-            if (e.key.keysym.sym == SDLK_F11) window_.ToggleFullscreen();
-            else debug_ = !debug_;
-            continue;
-        }
+        SaveWhenLeaving(engine, e);
+        if (WindowKey(e)) continue;
         if (endDemo_ && (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN)) {
             // The player takes over from the demo; this press only ends it.
             std::exchange(endDemo_, nullptr)(engine);
@@ -85,6 +122,8 @@ void DesktopFrontEnd::Draw(Engine& engine) {
         fpsSince_ = realTime_;
         fpsFrames_ = 0;
     }
+    if (const auto* ads = dynamic_cast<const LocalAdNetwork*>(&engine.Ads()))
+        DrawAds(painter_, *ads, window_.LogicalSize(), realTime_);
     if (debug_) DrawOverlay(engine, view_);
     images_.EndFrame();
     text_.EndFrame();
@@ -105,8 +144,5 @@ void DesktopFrontEnd::SceneChanged(Engine& engine) {
     if (scripted_) scripted_->SceneChanged(engine);
 }
 
-void DesktopFrontEnd::Covered(Engine& engine) {
-    if (scripted_) scripted_->Covered(engine);
-}
 
 }  // namespace br

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include <SDL2/SDL_events.h>
+
 #include "platform/desktop/canvas_layout.h"
 #include "platform/desktop/image_cache.h"
 #include "platform/desktop/input_router.h"
@@ -25,6 +27,8 @@ public:
     void Input(Engine& engine) override;
     void Draw(Engine& engine) override;
     void SceneChanged(Engine& engine) override;
+    // While an ad video covers the game: its close button takes the pointer, Esc closes it.
+    void Covered(Engine& engine) override;
 
     // The player closed the window.
     bool CloseRequested() const { return closeRequested_; }
@@ -34,10 +38,10 @@ public:
     InputRouter& Router() { return router_; }
     void SetScriptedInput(FrameHooks* hooks) { scripted_ = hooks; }
     void SetEndDemo(std::function<void(Engine&)> endDemo) { endDemo_ = std::move(endDemo); }
-    void Covered(Engine& engine) override;
 
 private:
     void RebuildLayout(Engine& engine, const DrawBlend* drawn = nullptr);
+    bool WindowKey(const SDL_Event& e);
     void DrawOverlay(Engine& engine, const View& view);
 
     Window& window_;
@@ -51,6 +55,7 @@ private:
     FrameHooks* scripted_ = nullptr;
     std::function<void(Engine&)> endDemo_;
     bool closeRequested_ = false;
+    bool covered_ = false;  // the last frame was an ad video's
     double realTime_ = 0;
     double fpsSince_ = 0;
     int fpsFrames_ = 0;

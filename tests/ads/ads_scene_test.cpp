@@ -2,7 +2,9 @@
 // the local ad network: the death panel's double-coins video, the menu's coins video and
 // its label, the banner, and the hero's every-third-death video.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -46,12 +48,18 @@ public:
 };
 
 struct Game {
+    std::filesystem::path dataDir;
     std::unique_ptr<br::Engine> engine;
     std::string problems;
 
     explicit Game(br::AdNetworkMode mode, br::ShowResult result = br::ShowResult::Finished, float timeScale = 1) {
+        static int games = 0;
+        dataDir = std::filesystem::temp_directory_path() /
+                  ("botrush_ads_" + std::to_string(getpid()) + "_" + std::to_string(++games));
+        std::filesystem::remove_all(dataDir);
         br::EngineOptions o;
         o.assetsDir = BR_SOURCE_DIR "/assets";
+        o.dataDir = dataDir.string();
         o.ads = mode;
         o.adResult = result;
         engine = std::make_unique<br::Engine>(o);
@@ -62,6 +70,10 @@ struct Game {
         TotalCoinsValue::totalCoins = 0;
         engine->GetClock().SetTimeScale(timeScale);
     }
+    ~Game() {
+        engine.reset();
+        std::filesystem::remove_all(dataDir);
+    }
     br::Scene& Scene() { return engine->CurrentScene(); }
     br::SceneObject& Obj(const char* name) { return *Scene().Find(name); }
     const br::AdRecord& Record() { return *engine->Ads().Record(); }
@@ -71,6 +83,7 @@ struct Game {
     }
     int Bank() { return TotalCoinsValue::totalCoins; }
     int Stored() { return engine->Stored().GetInt("Total Score"); }
+    int OnDisk() { return br::Store(dataDir.string()).GetInt("Total Score"); }
 
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine->RunFrame(kDt);
@@ -131,6 +144,7 @@ TEST(DoubleCoinsVideo, AFinishedVideoPaysTwiceTheRunCoinsAndOnlyFinishedPays) {
         g.Frames(2);  // the result comes in before the next frame
         EXPECT_EQ(g.Bank(), c.bank);
         EXPECT_EQ(g.Stored(), c.bank);
+        EXPECT_EQ(g.OnDisk(), c.bank) << "saved at once";
         EXPECT_EQ(ScoreScript::coinsValue, c.runCoins);
         EXPECT_FALSE(g.Obj("xcoins").ShownSelf());
         ASSERT_EQ(g.Record().shows.size(), c.shown ? 1u : 0u);
@@ -185,6 +199,7 @@ TEST(CoinsVideo, AFinishedVideoGrantsTenToNinetyNineShownForTwoSecondsAndDestroy
         bank += reward;
         ASSERT_EQ(g.Bank(), bank);
         ASSERT_EQ(g.Stored(), bank);
+        ASSERT_EQ(g.OnDisk(), bank) << "saved at once";
         ASSERT_TRUE(label.Object().ShownSelf());
         ASSERT_EQ(label.text, "COINS + " + std::to_string(reward));
         g.Frames(130);  // past the 2 s
@@ -239,11 +254,11 @@ TEST(Banner, AskedEveryHalfSecondOfGameTimeUntilReady) {
     CountingAds& counting = *ads;
     g.engine->SetAds(std::move(ads));
     g.engine->LoadSceneNow(2);
-    g.Frames(60 * 5);  // the first check comes in the activation, in the first frame
+    g.Frames(60 * 5);  // the first check comes in the activation, as the scene starts
     // Ready 3 s of real time after the first initialisation: the seventh check finds it.
     ASSERT_EQ(counting.bannerChecks.size(), 7u);
     for (size_t i = 0; i < counting.bannerChecks.size(); ++i)
-        EXPECT_NEAR(counting.bannerChecks[i], kDt + 0.5 * i, 1e-4) << i;
+        EXPECT_NEAR(counting.bannerChecks[i], 0.5 * i, 1e-4) << i;
     EXPECT_EQ(g.Banner(), "shown");
     ASSERT_TRUE(counting.Record()->bannerPosition.has_value());
     EXPECT_EQ(*counting.Record()->bannerPosition, br::BannerPosition::BottomCenter);

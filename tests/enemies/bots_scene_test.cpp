@@ -1,6 +1,7 @@
 // Headless runs of scene 1 as it ships, with an idle hero.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -14,6 +15,8 @@
 #include "platform/engine.h"
 #include "platform/scene.h"
 #include "platform/scene_file.h"
+#include "platform/ui.h"
+#include "weapons/WeaponSlots.h"
 
 namespace {
 
@@ -67,7 +70,7 @@ TEST_F(Level1, SpawnersStartInTheFirstFrameAndKeepTheirPaceAndBotsKillTheIdleHer
     for (const br::SceneObject* o : before) armorCoins += o->Name() == "SpawnedArmorCoin";
     EXPECT_EQ(armorCoins, 1);
     Frame();
-    const std::map<std::string, float> rates = {{"BasicBot", 4}, {"CoinBot", 6}, {"RedBot", 10},
+    const std::map<std::string, float> rates = {{"BasicBot", 4}, {"CoinBot", 6}, {"RedBot", 15},
                                                 {"SpawnedAmmoCoin", 5}, {"SpawnedTimeCoin", 15}};
     for (const auto& [name, rate] : rates) EXPECT_EQ(spawnedAt[name].size(), 1u) << name;
 
@@ -127,6 +130,70 @@ TEST_F(Level1, ARedBotLeftAloneDies30SecondsAfterActivationPayingOneKillAndFiveC
     EXPECT_NEAR(engine.GetClock().GameTime() - activatedAt, 30, 1.5 * kDt);  // the countdown sums float frame times
     EXPECT_EQ(KillsScript::killsValue - kills, 1);
     EXPECT_EQ(ScoreScript::coinsValue - coins, 5);
+}
+
+// A new player's first seconds, for several seeds: he walks right from the start, takes the
+// armour coin and then the portal's weapon on his way, stops there, turns to the nearest bot
+// and fires whenever one is in range. His first kill comes before any bot touches him, and
+// a bot's first touch costs armour, not his life.
+TEST(NewPlayer, ReachesArmourAndAWeaponAndKillsBeforeTheFirstContact) {
+    for (uint64_t seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        br::EngineOptions o;
+        o.assetsDir = kAssets;
+        o.seed = seed;
+        br::Engine engine{o};
+        KillsScript::killsValue = 0;
+        engine.GetClock().SetTimeScale(1);
+        engine.SetScene(br::LoadSceneFiles(engine, kAssets, 1));
+        br::Scene& scene = engine.CurrentScene();
+        br::SceneObject& hero = *scene.FindWithTag("Player");
+        HEROSCRIPT& h = *hero.Get<HEROSCRIPT>();
+        auto button = [&](const char* name) -> br::Button& { return *scene.Find(name)->Get<br::Button>(); };
+        auto armed = [&] {
+            for (int s = WeaponSlots::kFirst; s <= WeaponSlots::kLast; ++s)
+                if (WeaponSlots::Flag(h, s)) return true;
+            return false;
+        };
+
+        button("rightbtn").Press();
+        double now = 0, armedAt = -1, nextShot = 0;
+        bool facingRight = true;
+        while (now < 12 && KillsScript::killsValue == 0 && (armedAt < 0 || h.currentHealth == h.maxHealth)) {
+            engine.RunFrame(kDt);
+            now = engine.GetClock().GameTime();
+            if (armedAt < 0) {
+                if (!armed()) continue;
+                armedAt = now;
+                EXPECT_EQ(h.currentHealth, h.maxHealth) << "the armour coin comes first";
+                button("rightbtn").Release(true);
+            }
+            const br::SceneObject* nearest = nullptr;
+            for (const auto& b : scene.Roots())
+                if (b->Alive() && b->Shown() && b->HasTag("BOT") &&
+                    (!nearest || std::fabs(b->Position().x - hero.Position().x) <
+                                     std::fabs(nearest->Position().x - hero.Position().x)))
+                    nearest = b.get();
+            if (!nearest) continue;
+            const float gap = nearest->Position().x - hero.Position().x;
+            if (std::fabs(gap) > 9 || std::fabs(gap) < 3) continue;  // out of range, or too close for a grenade
+            if ((gap > 0) != facingRight) {
+                br::Button& turn = button(gap > 0 ? "rightbtn" : "leftbtn");
+                turn.Press();
+                turn.Release(true);
+                facingRight = gap > 0;
+            }
+            if (now >= nextShot) {
+                button("firebtn").Press();
+                button("firebtn").Release(true);
+                nextShot = now + 0.35;
+            }
+        }
+        EXPECT_GT(armedAt, 0);
+        EXPECT_LT(armedAt, 1.5);
+        EXPECT_EQ(KillsScript::killsValue, 1) << "no kill before the first contact, at " << now << " s";
+        EXPECT_TRUE(hero.Shown());
+    }
 }
 
 }  // namespace

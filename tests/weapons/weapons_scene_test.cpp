@@ -100,6 +100,46 @@ TEST_F(Weapons, ShotsKillBots) {
     }
 }
 
+// A bot's feeler (its trigger) and its body meet a shot in the same step, and the physics
+// tells the two contacts in either order: a kill through the feeler hides the bot, yet the
+// shot still ends on the body as its own rule says. Distances vary where the shot stands
+// when the contacts begin, and so which of the two comes first.
+TEST_F(Weapons, AShotThatKillsABotEndsOrExplodesOnTheKill) {
+    const struct {
+        int slot;
+        const char* shot;
+    } cases[] = {{3, "Rocket"}, {4, "Pellet"}, {9, "ShipShot"}};
+    for (const auto& c : cases) {
+        for (float ahead = 2.0f; ahead < 3.2f; ahead += 0.07f) {
+            SCOPED_TRACE(std::string(c.shot) + " at " + std::to_string(ahead));
+            Load();
+            Hold(c.slot);
+            br::SceneObject* bot = SpawnTemplate("BasicBot", hero->Position() + br::Vec3{ahead, -0.3f, 0});
+            Frames(1);
+            Fire();
+            for (int i = 0; i < 60 && bot->ShownSelf(); ++i) Frames(1);
+            if (bot->ShownSelf()) {
+                ADD_FAILURE() << "missed";
+                continue;
+            }
+            EXPECT_EQ(KillsScript::killsValue, 1);
+            // In the frame of the kill:
+            if (c.slot == 3) {
+                const br::SceneObject* blast = scene->Find("ExplosionEffect");
+                if (!blast) {
+                    ADD_FAILURE() << "the rocket flew on";
+                    continue;
+                }
+                EXPECT_LT((blast->Position() - bot->Position()).Length(), 1.0f);
+                EXPECT_EQ(Copies("Rocket"), 1);
+                EXPECT_FALSE(scene->Find("Rocket")->FindChild("RocketBody")->ShownSelf());
+            } else {
+                EXPECT_EQ(Copies(c.shot), 0) << "the shot outlived its kill";
+            }
+        }
+    }
+}
+
 // The laser, the shop's last weapon, burns through every kind of bot, each counted once,
 // and sets off a fuel tank.
 TEST_F(Weapons, TheLaserKillsEveryKindOfBotAndSetsOffATank) {

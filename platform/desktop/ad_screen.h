@@ -1,0 +1,27 @@
+// The local ad network on screen: its banner over the scene, and its full-screen video
+// with the countdown and the close button, which takes the input while it is up.
+#pragma once
+
+#include <SDL2/SDL_events.h>
+
+#include "platform/ads.h"
+#include "platform/desktop/canvas_layout.h"
+#include "platform/math.h"
+
+namespace br {
+
+class Painter;
+
+// Where the video's close button sits on a screen of this logical size.
+Rect AdCloseButton(Vec2 screen);
+// Where the banner sits.
+Rect AdBannerRect(Vec2 screen, BannerPosition at);
+
+// Draws what the network shows, if anything; realTime (seconds) moves the banner.
+void DrawAds(Painter& painter, const LocalAdNetwork& ads, Vec2 screen, double realTime);
+
+// One event while a video is up: a release on the close button (mouse or finger) or Esc
+// closes it; everything else is swallowed. Returns true when it closed the video.
+bool AdVideoEvent(LocalAdNetwork& ads, const SDL_Event& e, Vec2 screen);
+
+}  // namespace br
