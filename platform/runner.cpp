@@ -15,6 +15,7 @@
 #include "platform/physics_limits.h"
 #include "platform/text_file.h"
 #include "platform/app.h"
+#include "platform/float_text.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
 #include "platform/scene_file.h"
@@ -23,6 +24,9 @@
 #include "platform/state_dump.h"
 #include "platform/store.h"
 #include "platform/ui.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web_page.h"
+#endif
 
 namespace br {
 
@@ -74,9 +78,7 @@ T ParseNumber(const std::string& flag, const std::string& text, T min, T max) {
 
 float ParseSeconds(const std::string& flag, const std::string& text) {
     float v = 0;
-    const char* end = text.data() + text.size();
-    const auto r = std::from_chars(text.data(), end, v);
-    if (r.ec != std::errc() || r.ptr != end || !(v > 0) || !std::isfinite(v) || v > 1)
+    if (!ParseFloat(text, v) || !(v > 0) || !std::isfinite(v) || v > 1)
         throw UsageError(flag + " takes seconds, more than 0 and at most 1, not '" + text + "'");
     return v;
 }
@@ -594,7 +596,9 @@ void InputPlayer::Run(Engine& engine, const InputEvent& e) {
                 else engine.Stored().SetInt(it.key(), it.value().get<int>());
             }
             break;
-        case K::Snapshot: snapshots_.push_back(DumpState(engine, e.target, engine.FrameNumber() - 1)); break;
+        case K::Snapshot:
+            if (keepSnapshots) snapshots_.push_back(DumpState(engine, e.target, engine.FrameNumber() - 1));
+            break;
     }
 }
 
@@ -766,9 +770,11 @@ int RunProgram(const std::vector<std::string>& args, const std::function<void(En
     eo.dataDir = opts.dataDir;
     eo.seed = opts.seed;
     eo.headless = opts.headless;
+    eo.keepRecords = !opts.dumpFile.empty();  // the dump is their only reader
     eo.ads = opts.ads;
     eo.adResult = opts.adResult;
-    Engine engine(eo);
+    auto owned = std::make_unique<Engine>(eo);
+    Engine& engine = *owned;
     // Videos of a window session stayed on the screen until closed; so they do in its replay.
     const bool videosInWindow = !opts.headless || (script.recording && script.recording->videosInWindow);
     if (opts.headless && videosInWindow) engine.SetAds(std::make_unique<LocalAdNetwork>(opts.ads, false, opts.adResult));
@@ -783,6 +789,7 @@ int RunProgram(const std::vector<std::string>& args, const std::function<void(En
     if (gameStart) gameStart(engine);
     InputPlayer player(std::move(script.events));
     if (script.recording) player.SetScreen(script.recording->screen);
+    player.keepSnapshots = !opts.dumpFile.empty();
 
     std::unique_ptr<Recorder> recorder;
     if (!opts.recordFile.empty()) {
@@ -840,7 +847,12 @@ int RunProgram(const std::vector<std::string>& args, const std::function<void(En
             }
             opts.desktop.recorder = recorder.get();
             if (autoPlayer) opts.desktop.endDemo = [&session](Engine& e) { session.EndDemo(e); };
+#ifdef __EMSCRIPTEN__
+            // The browser runs the frames from here on; the page keeps the engine.
+            return RunWebPage(std::move(owned), opts.desktop);
+#else
             code = RunDesktop(engine, opts.desktop);
+#endif
         }
     } catch (const SceneFileError& e) {
         return fail(e.what());

@@ -113,6 +113,8 @@ public:
     void Covered(Engine& engine) override;  // plays the video closes of a recording
     void SceneChanged(Engine& engine) override;
     const std::vector<nlohmann::ordered_json>& Snapshots() const { return snapshots_; }
+    // Off when no dump will be written: snapshot events then keep nothing.
+    bool keepSnapshots = true;
     size_t EventsLeft() const { return events_.size() - next_; }
 
     void Run(Engine& engine, const InputEvent& e);

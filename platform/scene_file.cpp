@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <sstream>
+#include <string_view>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -428,6 +431,7 @@ public:
                     Build(s, items[i], Child(ptr, i), nullptr, templates, nullptr);
             }
         }
+        IndexNames();
         for (const Pending& p : pending_) Resolve(p);
         return std::move(scene_);
     }
@@ -483,8 +487,9 @@ private:
         auto at = [&](const char* key, auto&& read) { ReadKey(s, ptr, j, key, read); };
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& k = it.key();
-            if (k != "gravity" && k != "step" && k != "layers" && k != "ignore")
-                Throw(s, Child(ptr, k), "unknown key '" + k + "' (physics has gravity, step, layers and ignore)");
+            if (k != "gravity" && k != "step" && k != "layers" && k != "ignore" && k != "ignoreTriggers")
+                Throw(s, Child(ptr, k),
+                      "unknown key '" + k + "' (physics has gravity, step, layers, ignore and ignoreTriggers)");
         }
         at("gravity", [&](const json& v) { ps.gravity = ReadVec2(v, -kMaxGravity, kMaxGravity); });
         at("step", [&](const json& v) {
@@ -506,7 +511,7 @@ private:
             if (layers.size() > 32) Fail("at most 32 layers");
             ps.layers = std::move(layers);
         });
-        at("ignore", [&](const json& v) {
+        auto pairs = [&](const json& v, std::vector<uint32_t>& meets) {
             ForEachElement(v, "[layer, layer] pairs", [&](size_t, const json& e) {
                 if (!e.is_array() || e.size() != 2) Fail("expected a pair [layer, layer], got " + Kind(e));
                 int ab[2];
@@ -518,10 +523,12 @@ private:
                         throw;
                     }
                 }
-                ps.collide[ab[0]] &= ~(1u << ab[1]);
-                ps.collide[ab[1]] &= ~(1u << ab[0]);
+                meets[ab[0]] &= ~(1u << ab[1]);
+                meets[ab[1]] &= ~(1u << ab[0]);
             });
-        });
+        };
+        at("ignore", [&](const json& v) { pairs(v, ps.collide); });
+        at("ignoreTriggers", [&](const json& v) { pairs(v, ps.triggersMeet); });
         return ps;
     }
 
@@ -638,15 +645,34 @@ private:
             Collect(*holder, path, true, found);
             if (settle()) return found.empty() ? nullptr : found[0];
         }
-        for (const auto& r : scene_->Roots()) Collect(*r, path, true, found);
-        if (settle()) return found.empty() ? nullptr : found[0];
-        for (const auto& t : scene_->Templates())
-            if (EndsWithPath(*t, path)) found.push_back(t.get());
-        if (settle()) return found.empty() ? nullptr : found[0];
-        for (const auto& t : scene_->Templates()) Collect(*t, path, false, found);
-        if (settle()) return found.empty() ? nullptr : found[0];
+        // The rest through the index of names, so that a level of many objects, each
+        // naming another, loads in time linear in its objects.
+        const auto named = byName_.find(path.back());
+        if (named != byName_.end()) {
+            auto step = [&](auto&& belongs) {
+                for (SceneObject* o : named->second)
+                    if (belongs(*o) && EndsWithPath(*o, path)) found.push_back(o);
+                return settle();
+            };
+            if (step([](const SceneObject& o) { return !o.IsTemplate(); })) return found.empty() ? nullptr : found[0];
+            if (step([](const SceneObject& o) { return o.IsTemplate() && !o.Parent(); }))
+                return found.empty() ? nullptr : found[0];
+            if (step([](const SceneObject& o) { return o.IsTemplate() && o.Parent(); }))
+                return found.empty() ? nullptr : found[0];
+        }
         problem = "nothing is named '" + name + "'";
         return nullptr;
+    }
+
+    // Every object by its name, each list in tree order: the scene's objects first, then
+    // the templates and their parts.
+    void IndexNames() {
+        std::function<void(SceneObject&)> add = [&](SceneObject& o) {
+            byName_[o.Name()].push_back(&o);
+            for (const auto& c : o.Children()) add(*c);
+        };
+        for (const auto& r : scene_->Roots()) add(*r);
+        for (const auto& t : scene_->Templates()) add(*t);
     }
 
     void Resolve(const Pending& p) {
@@ -665,6 +691,7 @@ private:
     std::vector<Source> sources_;
     std::unique_ptr<Scene> scene_;
     std::vector<Pending> pending_;
+    std::unordered_map<std::string_view, std::vector<SceneObject*>> byName_;
 };
 
 std::string ReadFile(const fs::path& path) {

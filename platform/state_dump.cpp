@@ -1,7 +1,6 @@
 #include "platform/state_dump.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <map>
 
@@ -9,6 +8,7 @@
 #include "platform/app.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
+#include "platform/float_text.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
 #include "platform/scene_object.h"
@@ -95,9 +95,9 @@ ojson DumpAds(const AdService& ads) {
 double TidyFloat(float value) {
     if (value == 0 || !std::isfinite(value)) return value == 0 ? 0.0 : static_cast<double>(value);
     char buf[32];
-    const auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;  // shortest form that reads back
+    const char* end = FormatShortest(buf, value);  // shortest form that reads back
     double d = 0;
-    std::from_chars(buf, end, d);
+    ParseDouble(std::string_view(buf, static_cast<size_t>(end - buf)), d);
     return d;
 }
 
@@ -179,10 +179,14 @@ ojson DumpState(Engine& engine, const std::string& label, long long frame) {
     for (const StaticInfo* i : statics) st[i->name] = *i->value;
     s["statics"] = std::move(st);
 
+    // The keys come sorted and once each: appended straight to the ordered object, whose
+    // own insert would search all the keys before it each time.
     ojson store = ojson::object();
+    auto& entries = static_cast<ojson::object_t::Container&>(store.get_ref<ojson::object_t&>());
+    entries.reserve(engine.Stored().All().size());
     for (const auto& [key, value] : engine.Stored().All()) {
-        if (const int* i = std::get_if<int>(&value)) store[key] = *i;
-        else store[key] = std::get<std::string>(value);
+        if (const int* i = std::get_if<int>(&value)) entries.emplace_back(key, *i);
+        else entries.emplace_back(key, std::get<std::string>(value));
     }
     s["store"] = std::move(store);
 

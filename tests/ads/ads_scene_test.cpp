@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -158,6 +159,20 @@ TEST(DoubleCoinsVideo, AFinishedVideoPaysTwiceTheRunCoinsAndOnlyFinishedPays) {
     }
 }
 
+
+// The counters are 32-bit: near the limit the doubled coins hold at it instead of wrapping
+// round to a negative bank.
+TEST(DoubleCoinsVideo, ABankNearTheLimitStaysAtTheLimit) {
+    Game g(br::AdNetworkMode::Ready, br::ShowResult::Finished);
+    Static("HEROSCRIPT.advCount") = 0;
+    g.DieInTheLevel(INT32_MAX - 5);
+    ASSERT_EQ(g.Bank(), INT32_MAX - 5);
+    g.Click("xcoins");
+    g.Frames(2);
+    EXPECT_EQ(g.Bank(), INT32_MAX);
+    EXPECT_EQ(g.Stored(), INT32_MAX);
+    EXPECT_EQ(ScoreScript::coinsValue, INT32_MAX);
+}
 TEST(DoubleCoinsVideo, EveryThirdDeathShowsAVideoThatPaysNothing) {
     Game g(br::AdNetworkMode::Ready);
     Static("HEROSCRIPT.advCount") = 1;

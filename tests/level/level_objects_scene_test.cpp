@@ -6,7 +6,10 @@
 #include <cmath>
 #include <vector>
 
+#include "level/CameraController.h"
+#include "platform/graphics.h"
 #include "platform/physics.h"
+#include "platform/ui.h"
 #include "tests/weapons/scene1_fixture.h"
 
 namespace weapontest {
@@ -207,6 +210,41 @@ TEST_F(LevelObjects, EveryPlatformAndPlacedCoinCanBeReached) {
         EXPECT_TRUE(reached) << "feet rose to " << top << ", hero at " << hero->Position().x << ", " << hero->Position().y;
         EXPECT_FALSE(Dead());
     }
+}
+
+// Wherever the camera can go, the view shows the level's own scenery and never the empty
+// background: past both end walls with the hero walking against them, and down to where a
+// falling hero meets the kill line. (Above the sky pictures the background is the sky's own
+// colour.)
+TEST_F(LevelObjects, TheSceneryFillsEveryViewTheCameraCanShow) {
+    const auto& follow = *Obj("FollowCamera").Get<CameraController>();
+    const float viewWidth = Obj("FollowCamera/CameraView").Get<br::Camera>()->viewWidth;
+    const float halfW = viewWidth / 2, halfH = viewWidth * 9 / 16 / 2;
+    const float wallLeft = -16, wallRight = 66, killLine = -8;
+    const float lead = follow.offset.x, lift = follow.offset.y;
+    const float xMin = wallLeft - lead - halfW, xMax = wallRight + lead + halfW;
+    const float yMin = killLine + lift - halfH, yMax = 7;
+    struct Box {
+        float x0, y0, x1, y1;
+    };
+    std::vector<Box> boxes;
+    scene->ForEachObject([&](br::SceneObject& o) {
+        const br::Sprite* sp = o.Get<br::Sprite>();
+        if (!sp || !o.Shown() || o.Get<br::UIRect>()) return;
+        const br::Vec3 p = o.Position();
+        const br::Vec3 sc = o.Scale();
+        const float w = std::fabs(sp->size.x * sc.x) / 2, h = std::fabs(sp->size.y * sc.y) / 2;
+        boxes.push_back({p.x - w, p.y - h, p.x + w, p.y + h});
+    });
+    int bare = 0;
+    for (float x = xMin; x <= xMax; x += 0.25f)
+        for (float y = yMin; y <= yMax; y += 0.25f) {
+            const bool covered = std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) {
+                return x >= b.x0 && x <= b.x1 && y >= b.y0 && y <= b.y1;
+            });
+            if (!covered && bare++ < 5) ADD_FAILURE() << "nothing drawn at " << x << ", " << y;
+        }
+    EXPECT_EQ(bare, 0);
 }
 
 }  // namespace
