@@ -14,6 +14,7 @@
 #include "platform/physics_limits.h"
 #include "platform/text_file.h"
 #include "platform/app.h"
+#include "platform/float_text.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
 #include "platform/scene_file.h"
@@ -22,6 +23,9 @@
 #include "platform/state_dump.h"
 #include "platform/store.h"
 #include "platform/ui.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web_page.h"
+#endif
 
 namespace br {
 
@@ -68,9 +72,7 @@ T ParseNumber(const std::string& flag, const std::string& text, T min, T max) {
 
 float ParseSeconds(const std::string& flag, const std::string& text) {
     float v = 0;
-    const char* end = text.data() + text.size();
-    const auto r = std::from_chars(text.data(), end, v);
-    if (r.ec != std::errc() || r.ptr != end || !(v > 0) || !std::isfinite(v) || v > 1)
+    if (!ParseFloat(text, v) || !(v > 0) || !std::isfinite(v) || v > 1)
         throw UsageError(flag + " takes seconds, more than 0 and at most 1, not '" + text + "'");
     return v;
 }
@@ -500,7 +502,8 @@ int RunProgram(const std::vector<std::string>& args, const std::function<void(En
     eo.keepRecords = !opts.dumpFile.empty();  // the dump is their only reader
     eo.ads = opts.ads;
     eo.adResult = opts.adResult;
-    Engine engine(eo);
+    auto owned = std::make_unique<Engine>(eo);
+    Engine& engine = *owned;
     InstallSceneFiles(engine, opts.assetsDir);
     if (gameStart) gameStart(engine);
     InputPlayer player(std::move(events));
@@ -525,7 +528,12 @@ int RunProgram(const std::vector<std::string>& args, const std::function<void(En
                 opts.desktop.scriptedInput = &player;
                 opts.desktop.fixedFrameTime = opts.dt;
             }
+#ifdef __EMSCRIPTEN__
+            // The browser runs the frames from here on; the page keeps the engine.
+            return RunWebPage(std::move(owned), opts.desktop);
+#else
             code = RunDesktop(engine, opts.desktop);
+#endif
         }
     } catch (const SceneFileError& e) {
         return fail(e.what());
