@@ -51,6 +51,9 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
         engine.Report(std::string("cannot start the display: ") + SDL_GetError() + " (--headless runs without one)");
         return 1;
     }
+    // Game controllers are welcome but not needed: without them the keys and the screen serve.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        engine.Report(std::string("no game controllers: ") + SDL_GetError());
     IMG_Init(IMG_INIT_PNG);
     int code = 0;
     {
@@ -68,6 +71,9 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
         });
         DesktopFrontEnd front(engine, *window, options.debug);
         front.SetScriptedInput(options.scriptedInput);
+        // Away from the window (another one has the keyboard, or it is minimised) the game
+        // has paused itself through its "Focus Lost" button, and the sound stops too.
+        front.Router().onWindowActive = [audio](bool active) { audio->SetSuspended(!active); };
         engine.SetHooks(&front);
 
         const int frames = !options.screenshot.empty() && options.frames <= 0 ? 1 : options.frames;
@@ -92,7 +98,9 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
             }
             SDL_RenderPresent(window->Renderer());
             if (front.CloseRequested() || engine.App().QuitRequested()) break;
-            if (!window->VSync()) {
+            // A minimised window presents at once even with vsync: wait out the frame.
+            const bool minimised = (SDL_GetWindowFlags(window->Handle()) & SDL_WINDOW_MINIMIZED) != 0;
+            if (!window->VSync() || minimised) {
                 const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(freq);
                 if (spent < kFrameCap) SDL_Delay(static_cast<Uint32>((kFrameCap - spent) * 1000.0));
             }

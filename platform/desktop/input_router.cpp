@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
+#include <SDL2/SDL_gamecontroller.h>
 #include <SDL2/SDL_keyboard.h>
 #include <SDL2/SDL_touch.h>
+#include <SDL2/SDL_video.h>
 
 #include "platform/desktop/canvas_layout.h"
 #include "platform/scene.h"
@@ -12,6 +14,29 @@
 
 namespace br {
 namespace {
+// The left stick counts as pushed past half way, and as let go below a third (so that a
+// stick held near the line does not chatter).
+constexpr int kStickPush = 16384;
+constexpr int kStickLetGo = 10923;
+
+const char* PadButtonName(int button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A: return "Pad A";
+        case SDL_CONTROLLER_BUTTON_B: return "Pad B";
+        case SDL_CONTROLLER_BUTTON_X: return "Pad X";
+        case SDL_CONTROLLER_BUTTON_Y: return "Pad Y";
+        case SDL_CONTROLLER_BUTTON_START: return "Pad Start";
+        case SDL_CONTROLLER_BUTTON_BACK: return "Pad Back";
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "Pad LB";
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "Pad RB";
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "Pad Left";
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "Pad Right";
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return "Pad Up";
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "Pad Down";
+        default: return nullptr;
+    }
+}
+
 std::string Lower(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -106,7 +131,57 @@ void InputRouter::KeyUp(std::string_view keyName) {
 void InputRouter::Reset() {
     pointers_.clear();
     keys_.clear();
+    for (auto& [id, c] : controllers_) c.stickX = c.stickY = 0;
     SetFocus(nullptr);
+}
+
+void InputRouter::ReleaseKeys() {
+    std::vector<std::string> held;
+    for (const auto& [key, buttons] : keys_) held.push_back(key);
+    for (const std::string& key : held) KeyUp(key);
+    for (auto& [id, c] : controllers_) c.stickX = c.stickY = 0;
+}
+
+InputRouter::~InputRouter() {
+    for (auto& [id, c] : controllers_)
+        if (c.handle) SDL_GameControllerClose(static_cast<SDL_GameController*>(c.handle));
+}
+
+void InputRouter::Click(std::string_view keyName, const Scene& scene) {
+    KeyDown(keyName, scene);
+    KeyUp(keyName);
+}
+
+void InputRouter::StickMoved(int32_t controller, int axis, int value, const Scene& scene) {
+    // A controller's events may come before the word that it arrived.
+    auto it = controllers_.try_emplace(controller).first;
+    const bool horizontal = axis == SDL_CONTROLLER_AXIS_LEFTX;
+    int& held = horizontal ? it->second.stickX : it->second.stickY;
+    // SDL's y axis points down.
+    const char* minus = horizontal ? "Stick Left" : "Stick Up";
+    const char* plus = horizontal ? "Stick Right" : "Stick Down";
+    int now = held;
+    if (value <= -kStickPush) now = -1;
+    else if (value >= kStickPush) now = 1;
+    else if (value > -kStickLetGo && value < kStickLetGo) now = 0;
+    if (now == held) return;
+    if (held != 0) KeyUp(held < 0 ? minus : plus);
+    held = now;
+    if (now != 0) KeyDown(now < 0 ? minus : plus, scene);
+}
+
+void InputRouter::ControllerGone(int32_t controller) {
+    auto it = controllers_.find(controller);
+    if (it == controllers_.end()) return;
+    // Whatever it held is let go: a hero walking on its stick stops.
+    SDL_GameController* pad = static_cast<SDL_GameController*>(it->second.handle);
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+        if (const char* name = PadButtonName(b); name && pad && SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(b)))
+            KeyUp(name);
+    if (it->second.stickX) KeyUp(it->second.stickX < 0 ? "Stick Left" : "Stick Right");
+    if (it->second.stickY) KeyUp(it->second.stickY < 0 ? "Stick Up" : "Stick Down");
+    if (pad) SDL_GameControllerClose(pad);
+    controllers_.erase(it);
 }
 
 bool InputRouter::Handle(const SDL_Event& e, const Scene& scene, const CanvasLayout& layout) {
@@ -153,6 +228,46 @@ bool InputRouter::Handle(const SDL_Event& e, const Scene& scene, const CanvasLay
             if (!e.key.repeat) KeyDown(name, scene);
             return true;
         }
+        case SDL_CONTROLLERDEVICEADDED: {
+            // which: the device index; the controller is known by its instance id after.
+            SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which);
+            if (!pad) return false;
+            const int32_t id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+            if (controllers_.count(id)) SDL_GameControllerClose(pad);  // told twice
+            else controllers_[id].handle = pad;
+            return true;
+        }
+        case SDL_CONTROLLERDEVICEREMOVED:
+            ControllerGone(e.cdevice.which);
+            return true;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            const char* name = PadButtonName(e.cbutton.button);
+            if (!name) return false;
+            if (e.type == SDL_CONTROLLERBUTTONUP) KeyUp(name);
+            else if (!Focused()) KeyDown(name, scene);
+            return true;
+        }
+        case SDL_CONTROLLERAXISMOTION:
+            if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX && e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY) return false;
+            StickMoved(e.caxis.which, e.caxis.axis, e.caxis.value, scene);
+            return true;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    // Held keys would never hear their release: a walk would go on by itself.
+                    ReleaseKeys();
+                    Click(kFocusLost, scene);
+                    if (onWindowActive) onWindowActive(false);
+                    return true;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_RESTORED:
+                    if (onWindowActive) onWindowActive(true);
+                    return true;
+                default:
+                    return false;
+            }
         default:
             return false;
     }

@@ -27,6 +27,7 @@
 #include "platform/engine.h"
 #include "platform/graphics.h"
 #include "platform/scene.h"
+#include "platform/scene_file.h"
 #include "platform/script.h"
 #include "platform/ui.h"
 
@@ -506,6 +507,115 @@ TEST_F(FrontEndFixture, ScreenshotOfASmallSceneShowsTheWorldAndTheWidgets) {
     // BR_KEEP_SHOT=1 keeps the picture to look at.
     if (HasFailure() || std::getenv("BR_KEEP_SHOT")) std::cerr << "screenshot kept at " << png << "\n";
     else std::filesystem::remove(png);
+}
+
+// The level as the scene files build it, played through the router in the input step of
+// each frame: a game controller walks, jumps and pauses the hero, and the game pauses by
+// itself when the window loses the player.
+struct LevelInput : ::testing::Test, FrameHooks {
+    Engine engine{[] {
+        EngineOptions o;
+        o.assetsDir = std::string(BR_SOURCE_DIR) + "/assets";
+        return o;
+    }()};
+    InputRouter router;
+    CanvasLayout layout;
+    std::vector<SDL_Event> queued;
+    SceneObject* hero = nullptr;
+    bool active = true;
+
+    void SetUp() override {
+        engine.SetScene(LoadSceneFiles(engine, engine.Options().assetsDir, 1));
+        engine.CurrentScene().Find("Spawners")->SetShown(false);
+        engine.SetHooks(this);
+        router.onWindowActive = [this](bool a) { active = a; };
+        hero = engine.CurrentScene().FindWithTag("Player");
+        Frames(20);
+    }
+    void TearDown() override { engine.SetHooks(nullptr); }
+    void Input(Engine& e) override {
+        layout.Build(e.CurrentScene(), {1280, 720}, nullptr);
+        for (const SDL_Event& ev : queued) router.Handle(ev, e.CurrentScene(), layout);
+        queued.clear();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine.RunFrame(1.0f / 60);
+    }
+    void Stick(Sint16 x) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.which = 7;
+        e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+        e.caxis.value = x;
+        queued.push_back(e);
+    }
+    void Pad(Uint8 button) {
+        SDL_Event e{};
+        e.cbutton.which = 7;
+        e.cbutton.button = button;
+        e.type = SDL_CONTROLLERBUTTONDOWN;
+        queued.push_back(e);
+        e.type = SDL_CONTROLLERBUTTONUP;
+        queued.push_back(e);
+    }
+    void Window(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        queued.push_back(e);
+    }
+    bool Paused() { return engine.GetClock().TimeScale() == 0 && engine.CurrentScene().Find("ResumeButton")->Shown(); }
+};
+
+TEST_F(LevelInput, AControllerWalksJumpsAndPausesTheHero) {
+    const float x0 = hero->Position().x;
+    Stick(12000);  // not yet half way
+    Frames(10);
+    EXPECT_EQ(hero->Position().x, x0);
+    Stick(30000);
+    Frames(30);
+    EXPECT_GT(hero->Position().x, x0 + 2);
+    Stick(4000);  // let go
+    Frames(2);
+    const float x1 = hero->Position().x;
+    Frames(10);
+    EXPECT_EQ(hero->Position().x, x1);
+
+    Pad(SDL_CONTROLLER_BUTTON_A);
+    Frames(10);
+    EXPECT_GT(hero->Position().y, 1.2f);
+
+    Pad(SDL_CONTROLLER_BUTTON_START);
+    Frames(1);
+    EXPECT_TRUE(Paused());
+    Pad(SDL_CONTROLLER_BUTTON_START);
+    Frames(1);
+    EXPECT_FALSE(Paused());
+    EXPECT_EQ(engine.GetClock().TimeScale(), 1);
+}
+
+TEST_F(LevelInput, TheGamePausesWhenTheWindowLosesThePlayer) {
+    Stick(-30000);  // walking left
+    Frames(10);
+    Window(SDL_WINDOWEVENT_FOCUS_LOST);
+    Frames(1);
+    EXPECT_TRUE(Paused());
+    EXPECT_FALSE(active);  // the sound stops with it
+    // Minimised as well, and back: still paused until the player resumes.
+    Window(SDL_WINDOWEVENT_MINIMIZED);
+    Frames(1);
+    Window(SDL_WINDOWEVENT_RESTORED);
+    Window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    Frames(5);
+    EXPECT_TRUE(Paused());
+    EXPECT_TRUE(active);
+    Pad(SDL_CONTROLLER_BUTTON_START);
+    Frames(1);
+    EXPECT_FALSE(Paused());
+    // The stick was let go with the window: the hero does not walk on by himself.
+    const float x = hero->Position().x;
+    Frames(20);
+    EXPECT_EQ(hero->Position().x, x);
 }
 
 }  // namespace
