@@ -14,6 +14,7 @@
 #include "platform/desktop/front_end.h"
 #include "platform/desktop/sdl_audio.h"
 #include "platform/desktop/window.h"
+#include "platform/desktop/window_memory.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
 #include "platform/scene_object.h"
@@ -58,7 +59,17 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
     int code = 0;
     {
         std::string error;
-        std::unique_ptr<Window> window = Window::Open(options, error);
+        DesktopOptions opened = options;
+        if (!options.windowFile.empty()) {
+            std::string problem;
+            if (auto place = LoadWindowPlace(options.windowFile, problem)) {
+                if (!options.sizeGiven) opened.width = place->width, opened.height = place->height;
+                if (!options.fullscreenGiven) opened.fullscreen = place->fullscreen;
+            } else if (!problem.empty()) {
+                engine.Report(problem);
+            }
+        }
+        std::unique_ptr<Window> window = Window::Open(opened, error);
         if (!window) {
             engine.Report(error + " (--headless runs without a window)");
             IMG_Quit();
@@ -89,6 +100,7 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
             front.SetRealTime(static_cast<double>(now - start) / static_cast<double>(freq));
 
             engine.RunFrame(dt);
+            window->NoteSize();
 
             if (frame == frames && !options.screenshot.empty()) {
                 if (!window->SavePNG(options.screenshot, error)) {
@@ -108,6 +120,12 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
 
         engine.SetHooks(nullptr);
         engine.App().SetOpener(nullptr);
+        if (!options.windowFile.empty()) {
+            window->NoteSize();
+            std::string problem;
+            if (!SaveWindowPlace(options.windowFile, {window->WindowedWidth(), window->WindowedHeight(), window->Fullscreen()}, problem))
+                engine.Report(problem);
+        }
         audio->Shutdown();  // stays installed, recording only
     }
     IMG_Quit();

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <iostream>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -24,6 +25,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/input_router.h"
 #include "platform/desktop/view.h"
+#include "platform/desktop/window_memory.h"
 #include "platform/engine.h"
 #include "platform/graphics.h"
 #include "platform/scene.h"
@@ -507,6 +509,66 @@ TEST_F(FrontEndFixture, ScreenshotOfASmallSceneShowsTheWorldAndTheWidgets) {
     // BR_KEEP_SHOT=1 keeps the picture to look at.
     if (HasFailure() || std::getenv("BR_KEEP_SHOT")) std::cerr << "screenshot kept at " << png << "\n";
     else std::filesystem::remove(png);
+}
+
+// The window opens as the player left it last time: its size, and full screen or not. A
+// file that holds nonsense is reported, the window opens at its usual size, and the file is
+// written afresh at the end.
+TEST_F(FrontEndFixture, TheWindowOpensAsThePlayerLeftIt) {
+    Xvfb x;
+    if (x.Display().empty()) GTEST_SKIP() << "no X server: Xvfb could not be started here";
+    ScopedEnv display("DISPLAY", x.Display());
+    ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+    ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+    const std::string file = (std::filesystem::temp_directory_path() / ("botrush_window_" + std::to_string(getpid()) + ".json")).string();
+    // Runs the window for a few frames in a child process (see the screenshot test) and
+    // gives back what it reported.
+    auto run = [&](const std::string& before) {
+        if (!before.empty()) std::ofstream(file) << before;
+        std::cout.flush();
+        std::cerr.flush();
+        int fds[2];
+        EXPECT_EQ(pipe(fds), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            close(fds[0]);
+            engine.reporter = [&](const std::string& m) { (void)!write(fds[1], m.data(), m.size()); };
+            DesktopOptions options;
+            options.frames = 3;
+            options.windowFile = file;
+            _exit(RunDesktop(engine, options));
+        }
+        close(fds[1]);
+        std::string said;
+        char buf[256];
+        for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<size_t>(n));
+        close(fds[0]);
+        int status = 0;
+        EXPECT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        return said;
+    };
+    auto remembered = [&] {
+        std::string problem;
+        auto p = LoadWindowPlace(file, problem);
+        EXPECT_EQ(problem, "");
+        return p.value_or(WindowPlace{0, 0, false});
+    };
+
+    EXPECT_NE(run("{\"width\": -3, \"height\": \"tall\"}").find("does not hold a window size"), std::string::npos);
+    EXPECT_EQ(remembered().width, 1280);
+    EXPECT_EQ(remembered().height, 720);
+
+    EXPECT_EQ(run("{\"width\": 900, \"height\": 500, \"fullscreen\": false}"), "");
+    EXPECT_EQ(remembered().width, 900);
+    EXPECT_EQ(remembered().height, 500);
+    EXPECT_FALSE(remembered().fullscreen);
+
+    // Full screen comes back full screen, and keeps the size to go back to.
+    EXPECT_EQ(run("{\"width\": 800, \"height\": 450, \"fullscreen\": true}"), "");
+    EXPECT_TRUE(remembered().fullscreen);
+    EXPECT_EQ(remembered().width, 800);
+    std::filesystem::remove(file);
 }
 
 // The level as the scene files build it, played through the router in the input step of
