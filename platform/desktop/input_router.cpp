@@ -67,7 +67,14 @@ void InputRouter::DropStaleFocus() {
     if (hasFocus_ && (!in || !in->Object().Shown())) SetFocus(nullptr);
 }
 
+void InputRouter::RecordPointer(const char* phase, int64_t pointer, Vec2 point, const CanvasLayout& layout) const {
+    if (!record) return;
+    const float toCanvas = layout.CanvasSize().y / layout.Screen().y;
+    record({{"pointer", phase}, {"id", pointer}, {"at", {point.x * toCanvas, point.y * toCanvas}}});
+}
+
 void InputRouter::PointerDown(int64_t pointer, Vec2 point, const CanvasLayout& layout) {
+    RecordPointer("down", pointer, point, layout);
     if (pointers_.count(pointer)) PointerUp(pointer, point, layout);  // a lost release
     const PointerTarget t = layout.HitTest(point);
     // A press anywhere else takes the keyboard away from a text input.
@@ -82,9 +89,14 @@ void InputRouter::PointerDown(int64_t pointer, Vec2 point, const CanvasLayout& l
     if (h.button || h.toggle || h.input) pointers_[pointer] = std::move(h);
 }
 
+void InputRouter::PointerMove(int64_t pointer, Vec2 point, const CanvasLayout& layout) {
+    if (pointers_.count(pointer)) RecordPointer("move", pointer, point, layout);
+}
+
 void InputRouter::PointerUp(int64_t pointer, Vec2 point, const CanvasLayout& layout) {
     auto it = pointers_.find(pointer);
     if (it == pointers_.end()) return;
+    RecordPointer("up", pointer, point, layout);
     const Held h = std::move(it->second);
     pointers_.erase(it);
     const PointerTarget t = layout.HitTest(point);
@@ -128,6 +140,30 @@ void InputRouter::KeyUp(std::string_view keyName) {
         if (Button* b = r.Get()) b->Release(true);
 }
 
+void InputRouter::Key(std::string_view keyName, bool down, bool repeat, const Scene& scene) {
+    if (record) {
+        nlohmann::json e{{"key", down ? "down" : "up"}, {"name", keyName}};
+        if (repeat) e["repeat"] = true;
+        record(e);
+    }
+    if (!down) {
+        KeyUp(keyName);  // also for a key that was held before a text input took the keyboard
+        return;
+    }
+    if (TextInput* in = Focused()) {
+        const std::string key = Lower(keyName);
+        if (key == "backspace") in->Backspace();
+        else if (key == "return" || key == "keypad enter" || key == "escape") SetFocus(nullptr);
+        return;
+    }
+    if (!repeat) KeyDown(keyName, scene);
+}
+
+void InputRouter::Text(std::string_view text) {
+    if (record) record({{"typed", text}});
+    if (TextInput* in = Focused()) in->Type(text);
+}
+
 void InputRouter::Reset() {
     pointers_.clear();
     keys_.clear();
@@ -135,22 +171,14 @@ void InputRouter::Reset() {
     SetFocus(nullptr);
 }
 
-void InputRouter::ReleaseKeys() {
+void InputRouter::ReleaseKeys(const Scene& scene) {
     std::vector<std::string> held;
     for (const auto& [key, buttons] : keys_) held.push_back(key);
-    for (const std::string& key : held) KeyUp(key);
+    for (const std::string& key : held) Key(key, false, false, scene);
     for (auto& [id, c] : controllers_) c.stickX = c.stickY = 0;
 }
 
-InputRouter::~InputRouter() {
-    for (auto& [id, c] : controllers_)
-        if (c.handle) SDL_GameControllerClose(static_cast<SDL_GameController*>(c.handle));
-}
-
-void InputRouter::Click(std::string_view keyName, const Scene& scene) {
-    KeyDown(keyName, scene);
-    KeyUp(keyName);
-}
+void InputRouter::CloseController::operator()(SDL_GameController* pad) const { SDL_GameControllerClose(pad); }
 
 void InputRouter::StickMoved(int32_t controller, int axis, int value, const Scene& scene) {
     // A controller's events may come before the word that it arrived.
@@ -165,22 +193,22 @@ void InputRouter::StickMoved(int32_t controller, int axis, int value, const Scen
     else if (value >= kStickPush) now = 1;
     else if (value > -kStickLetGo && value < kStickLetGo) now = 0;
     if (now == held) return;
-    if (held != 0) KeyUp(held < 0 ? minus : plus);
+    if (held != 0) Key(held < 0 ? minus : plus, false, false, scene);
     held = now;
-    if (now != 0) KeyDown(now < 0 ? minus : plus, scene);
+    if (now != 0) Key(now < 0 ? minus : plus, true, false, scene);
 }
 
-void InputRouter::ControllerGone(int32_t controller) {
+void InputRouter::ControllerGone(int32_t controller, const Scene& scene) {
     auto it = controllers_.find(controller);
     if (it == controllers_.end()) return;
     // Whatever it held is let go: a hero walking on its stick stops.
-    SDL_GameController* pad = static_cast<SDL_GameController*>(it->second.handle);
+    SDL_GameController* pad = it->second.handle.get();
     for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
-        if (const char* name = PadButtonName(b); name && pad && SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(b)))
-            KeyUp(name);
-    if (it->second.stickX) KeyUp(it->second.stickX < 0 ? "Stick Left" : "Stick Right");
-    if (it->second.stickY) KeyUp(it->second.stickY < 0 ? "Stick Up" : "Stick Down");
-    if (pad) SDL_GameControllerClose(pad);
+        if (const char* name = PadButtonName(b);
+            name && pad && SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(b)))
+            Key(name, false, false, scene);
+    if (it->second.stickX) Key(it->second.stickX < 0 ? "Stick Left" : "Stick Right", false, false, scene);
+    if (it->second.stickY) Key(it->second.stickY < 0 ? "Stick Up" : "Stick Down", false, false, scene);
     controllers_.erase(it);
 }
 
@@ -205,47 +233,39 @@ bool InputRouter::Handle(const SDL_Event& e, const Scene& scene, const CanvasLay
         case SDL_FINGERUP:
             PointerUp(static_cast<int64_t>(e.tfinger.fingerId), finger(e.tfinger.x, e.tfinger.y), layout);
             return true;
-        case SDL_TEXTINPUT:
-            if (TextInput* in = Focused()) {
-                in->Type(e.text.text);
-                return true;
-            }
-            return false;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            const SDL_Keycode key = e.key.keysym.sym;
-            const char* name = SDL_GetKeyName(key);
-            if (e.type == SDL_KEYUP) {
-                KeyUp(name);  // also for a key that was held before a text input took the keyboard
-                return true;
-            }
-            if (TextInput* in = Focused()) {
-                // The keyboard belongs to the text input: keys type, they press no buttons.
-                if (key == SDLK_BACKSPACE) in->Backspace();
-                else if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_ESCAPE) SetFocus(nullptr);
-                return true;
-            }
-            if (!e.key.repeat) KeyDown(name, scene);
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK)) return false;
+            PointerMove(kMouse, {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}, layout);
             return true;
-        }
+        case SDL_FINGERMOTION:
+            PointerMove(static_cast<int64_t>(e.tfinger.fingerId), finger(e.tfinger.x, e.tfinger.y), layout);
+            return true;
+        case SDL_TEXTINPUT:
+            if (!Focused()) return false;
+            Text(e.text.text);
+            return true;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            Key(SDL_GetKeyName(e.key.keysym.sym), e.type == SDL_KEYDOWN, e.key.repeat != 0, scene);
+            return true;
         case SDL_CONTROLLERDEVICEADDED: {
             // which: the device index; the controller is known by its instance id after.
             SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which);
             if (!pad) return false;
             const int32_t id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
-            if (controllers_.count(id)) SDL_GameControllerClose(pad);  // told twice
-            else controllers_[id].handle = pad;
+            Controller& c = controllers_[id];
+            if (c.handle) SDL_GameControllerClose(pad);  // told twice
+            else c.handle.reset(pad);
             return true;
         }
         case SDL_CONTROLLERDEVICEREMOVED:
-            ControllerGone(e.cdevice.which);
+            ControllerGone(e.cdevice.which, scene);
             return true;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
             const char* name = PadButtonName(e.cbutton.button);
             if (!name) return false;
-            if (e.type == SDL_CONTROLLERBUTTONUP) KeyUp(name);
-            else if (!Focused()) KeyDown(name, scene);
+            Key(name, e.type == SDL_CONTROLLERBUTTONDOWN, false, scene);
             return true;
         }
         case SDL_CONTROLLERAXISMOTION:
@@ -257,8 +277,9 @@ bool InputRouter::Handle(const SDL_Event& e, const Scene& scene, const CanvasLay
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                 case SDL_WINDOWEVENT_MINIMIZED:
                     // Held keys would never hear their release: a walk would go on by itself.
-                    ReleaseKeys();
-                    Click(kFocusLost, scene);
+                    ReleaseKeys(scene);
+                    Key(kFocusLost, true, false, scene);
+                    Key(kFocusLost, false, false, scene);
                     if (onWindowActive) onWindowActive(false);
                     return true;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -268,6 +289,15 @@ bool InputRouter::Handle(const SDL_Event& e, const Scene& scene, const CanvasLay
                 default:
                     return false;
             }
+        case SDL_APP_WILLENTERBACKGROUND:  // a phone's app leaves the screen
+            ReleaseKeys(scene);
+            Key(kFocusLost, true, false, scene);
+            Key(kFocusLost, false, false, scene);
+            if (onWindowActive) onWindowActive(false);
+            return true;
+        case SDL_APP_DIDENTERFOREGROUND:
+            if (onWindowActive) onWindowActive(true);
+            return true;
         default:
             return false;
     }

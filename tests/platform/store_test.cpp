@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "platform/engine.h"
+#include "platform/scene.h"
 
 namespace br {
 namespace {
@@ -65,6 +67,53 @@ TEST_F(StoreFixture, ANormalExitSavesWhatChanged) {
         engine.Stored().SetInt("isShipGunSold", 3);
     }
     EXPECT_EQ(Store(dir.string()).GetInt("isShipGunSold"), 3);
+}
+
+// Values written without a save reach the disk at the end of the frame that wrote them; the
+// file is written at most once per quarter second, and a change that comes sooner waits for
+// the first frame after that.
+TEST_F(StoreFixture, ChangesReachTheDiskAtTheEndOfTheirFrameAtMostFourTimesASecond) {
+    EngineOptions o;
+    o.dataDir = dir.string();
+    Engine engine(o);
+    engine.SetSceneFactory([](Engine& e, int n) { return std::make_unique<Scene>(e, n); });
+    engine.LoadSceneNow(0);
+    auto onDisk = [&] { return Store(dir.string()).GetInt("BUTTONS", -1); };
+    const float dt = 1.0f / 60;
+
+    engine.RunFrame(dt);
+    EXPECT_FALSE(fs::exists(File()));  // nothing changed, nothing written
+    engine.Stored().SetInt("BUTTONS", 1);  // as a handler in the next frame's input would
+    engine.RunFrame(dt);
+    EXPECT_EQ(onDisk(), 1);
+    engine.Stored().SetInt("BUTTONS", 2);
+    int frames = 0;
+    while (onDisk() != 2 && frames < 60) {
+        engine.RunFrame(dt);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 15);  // 0.25 s after the first write
+    EXPECT_FALSE(engine.Stored().HasUnsavedChanges());
+}
+
+// A disk that refuses every save is told once, not four times a second, and the values stay
+// in memory for the game.
+TEST_F(StoreFixture, ASaveThatKeepsFailingIsToldOnce) {
+    Write(dir / "blocker", "a file where the data folder should be");
+    EngineOptions o;
+    o.dataDir = (dir / "blocker").string();
+    std::vector<std::string> told;  // outlives the engine, which reports until its end
+    Engine engine(o);
+    engine.reporter = [&](const std::string& m) { told.push_back(m); };
+    engine.SetSceneFactory([](Engine& e, int n) { return std::make_unique<Scene>(e, n); });
+    engine.LoadSceneNow(0);
+    for (int i = 0; i < 60 * 12; ++i) {
+        engine.Stored().SetInt("Total Score", i);
+        engine.RunFrame(1.0f / 60);
+    }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("could not be saved"), std::string::npos);
+    EXPECT_EQ(engine.Stored().GetInt("Total Score"), 60 * 12 - 1);
 }
 
 TEST_F(StoreFixture, ADamagedFileIsKeptAsideAndTheGameStartsFresh) {
@@ -213,12 +262,27 @@ TEST_F(StoreFixture, AFailedSaveSaysSoAndKeepsTheChangesForTheNextTry) {
     Store s((dir / "blocker").string());
     std::string told;
     s.reporter = [&](const std::string& m) { told = m; };
+    int copied = 0;  // a web page copies each save on to the browser's storage
+    s.saved = [&] { ++copied; };
     s.SetInt("Total Score", 9);
     EXPECT_FALSE(s.Save());
     EXPECT_NE(told.find("could not be saved"), std::string::npos);
     told.clear();
     EXPECT_FALSE(s.SaveIfChanged());  // still unsaved, so tried again
     EXPECT_EQ(told, "");  // told once, not at every try: the engine retries on its own
+    EXPECT_EQ(copied, 0) << "a save that failed was passed on as saved";
+}
+
+TEST_F(StoreFixture, EachSaveThatReachedTheFileIsTold) {
+    Store s(dir.string());
+    std::vector<int> scoresOnDisk;
+    s.saved = [&] { scoresOnDisk.push_back(Store(dir.string()).GetInt("Total Score")); };
+    s.SetInt("Total Score", 5);
+    ASSERT_TRUE(s.Save());
+    ASSERT_TRUE(s.SaveIfChanged());  // nothing changed: no write, nothing to tell
+    s.SetInt("Total Score", 6);
+    ASSERT_TRUE(s.SaveIfChanged());
+    EXPECT_EQ(scoresOnDisk, (std::vector<int>{5, 6}));
 }
 
 }  // namespace
