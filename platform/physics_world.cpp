@@ -786,6 +786,14 @@ bool FixtureInCircle(const b2Fixture* f, b2Vec2 c, float r, const b2AABB& box) {
     return false;
 }
 
+// Does any of the fixture's broad-phase boxes overlap box? Each holds the fixture's own
+// bounds where its body now stands, so a fixture that fails this cannot be in the circle.
+bool NearBox(const b2Fixture* f, const b2AABB& box) {
+    for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i)
+        if (b2TestOverlap(f->GetAABB(i), box)) return true;
+    return false;
+}
+
 // Up to this many colliders on the asked-for layers are scanned one by one; more, and the
 // broad phase is asked. Either way the answer is the same: a fixture is only counted when
 // its own bounds (inside its broad-phase box) overlap the circle's.
@@ -808,7 +816,7 @@ bool PhysicsWorld::OverlapCircle(Vec2 center, float radius, LayerMask mask) cons
         for (uint32_t bits = mask.bits; bits != 0; bits &= bits - 1)
             for (const ColliderRec* rec : w.shownByLayer[static_cast<size_t>(std::countr_zero(bits))])
                 for (const b2Fixture* f : rec->fixtures)
-                    if (f->GetBody()->IsEnabled() && FixtureInCircle(f, c, radius, box)) return true;
+                    if (f->GetBody()->IsEnabled() && NearBox(f, box) && FixtureInCircle(f, c, radius, box)) return true;
         return false;
     }
 
