@@ -848,8 +848,15 @@ int RunProgram(const std::vector<std::string>& args, const std::function<void(En
             opts.desktop.recorder = recorder.get();
             if (autoPlayer) opts.desktop.endDemo = [&session](Engine& e) { session.EndDemo(e); };
 #ifdef __EMSCRIPTEN__
-            // The browser runs the frames from here on; the page keeps the engine.
-            return RunWebPage(std::move(owned), opts.desktop);
+            // The browser runs the frames after this function has returned: the page keeps the
+            // engine and nothing else of what lives here. A page has no command line, so there
+            // is no input file, recording or automatic player to hand on.
+            DesktopOptions onPage = opts.desktop;
+            onPage.scriptedInput = nullptr;
+            onPage.recorder = nullptr;
+            onPage.endDemo = nullptr;
+            onPage.frameTime = nullptr;
+            return RunWebPage(std::move(owned), onPage);
 #else
             code = RunDesktop(engine, opts.desktop);
 #endif

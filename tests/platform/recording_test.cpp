@@ -112,6 +112,24 @@ TEST(Recording, BrokenRecordingsAreRefusedWithExitCode2) {
     EXPECT_NE(r.err.find("recorded with --seed 1"), std::string::npos) << r.err;
 }
 
+// A session kept in the repository: the automatic player, from a bank of 1000, buys the ship
+// gun in the main menu, plays a run, dies, watches the double-coins video and plays again.
+// Its replay must still reach the final state it reached then. When a change to the game is
+// meant to change how that session goes, make the expected state anew with
+//   build/botrush --headless --input tests/data/autoplay_session.json --dump tests/data/autoplay_session_final.json
+TEST(Recording, KeptSessionStillReplaysToItsRecordedFinalState) {
+    TempDir dir;
+    const std::string data = BR_SOURCE_DIR "/tests/data/";
+    const auto play = RunBotrush(dir, "--headless --input " + data + "autoplay_session.json --dump " + dir / "d.json");
+    ASSERT_EQ(play.code, 0) << play.err;
+    const json got = json::parse(Slurp(dir / "d.json"))["final"];
+    const json want = json::parse(Slurp(data + "autoplay_session_final.json"))["final"];
+    EXPECT_EQ(want["store"]["isShipGunSold"], 1) << "the kept session buys the first weapon";
+    // The figures first, for a readable failure; then everything else.
+    for (const char* key : {"frame", "gameTime", "scene", "statics", "store"}) EXPECT_EQ(got[key], want[key]) << key;
+    EXPECT_TRUE(got == want) << "the replay's final state differs from the kept one";
+}
+
 // --- a real window --------------------------------------------------------------------------
 
 // An X server of our own for the test, on a display that Xvfb picks itself.
