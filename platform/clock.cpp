@@ -7,6 +7,7 @@ namespace br {
 void Clock::BeginFrame(float realSeconds) {
     const float real = std::clamp(realSeconds, 0.0f, maxFrameStep_);
     frameTime_ = real * timeScale_;
+    frameStartTime_ = gameTime_;
     gameTime_ += frameTime_;
     ++frame_;
 }
