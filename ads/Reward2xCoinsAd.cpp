@@ -29,7 +29,10 @@ void Reward2xCoinsAd::Resultmoney(br::ShowResult result) {
     if (result != br::ShowResult::Finished) return;
     // The death has banked the run coins once already; twice more makes the run pay
     // three times in all, and the panel then shows the doubled figure.
-    TotalCoinsValue::totalCoins += ScoreScript::coinsValue * 2;
+    TotalCoinsValue::totalCoins = br::AddSaturated(TotalCoinsValue::totalCoins, 2LL * ScoreScript::coinsValue);
     Stored().SetInt("Total Score", TotalCoinsValue::totalCoins);
-    ScoreScript::coinsValue *= 2;
+    // Saved at once: a phone may end the app right after the video, and a reward the
+    // player sat through must not be lost with it.
+    Stored().Save();
+    ScoreScript::coinsValue = br::AddSaturated(ScoreScript::coinsValue, ScoreScript::coinsValue);
 }

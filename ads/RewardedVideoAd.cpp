@@ -38,7 +38,8 @@ void RewardedVideoAd::Resultmoney(br::ShowResult result) {
     rewardedCoins->text = "COINS + " + std::to_string(rewardCoin);
     rewardedCoins->Object().SetShown(true);
     Later("OnActivate", 2);  // hides the label again, in game time
-    TotalCoinsValue::totalCoins += rewardCoin;
+    TotalCoinsValue::totalCoins = br::AddSaturated(TotalCoinsValue::totalCoins, rewardCoin);
     Stored().SetInt("Total Score", TotalCoinsValue::totalCoins);
+    Stored().Save();  // a reward the player sat through is kept even if the app is ended now
     Ads().HideBanner(true);
 }

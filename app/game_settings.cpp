@@ -1,13 +1,8 @@
 #include "app/game_settings.h"
 
+// The build sets these from its cache variables of the same names (CMakeLists.txt).
 #ifndef BR_PRIVACY_URL
-#define BR_PRIVACY_URL "https://botrush.example.com/privacy"
-#endif
-#ifndef BR_INSTAGRAM_URL
-#define BR_INSTAGRAM_URL "https://www.instagram.com/botrushgame"
-#endif
-#ifndef BR_YOUTUBE_URL
-#define BR_YOUTUBE_URL "https://www.youtube.com/@botrushgame"
+#error "BR_PRIVACY_URL is a build setting"
 #endif
 
 namespace game {

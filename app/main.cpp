@@ -4,8 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "menus/WeaponChanger.h"
+#include "platform/engine.h"
 #include "platform/runner.h"
 
 int main(int argc, char* argv[]) {
-    return br::RunProgram(std::vector<std::string>(argv + 1, argv + argc));
+    // Sounds switched off in an earlier session stay off from the title screen on.
+    return br::RunProgram(std::vector<std::string>(argv + 1, argv + argc),
+                          [](br::Engine& engine) { WeaponChanger::ApplyStoredSwitches(engine.Stored(), engine.AudioMixer()); });
 }

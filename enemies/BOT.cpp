@@ -16,7 +16,7 @@ BR_REGISTER(BOT);
 BOT::BOT() : BotBase(kBasic) {}
 
 void BOT::Die() {
-    ++KillsScript::killsValue;
+    KillsScript::killsValue = br::AddSaturated(KillsScript::killsValue, 1);
     Object().SetShown(false);
     SpawnHere(deathEffect);
 }

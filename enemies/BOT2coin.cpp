@@ -22,6 +22,6 @@ void BOT2coin::Die2() {
     Object().SetShown(false);
     SpawnHere(deathEffect);
     SpawnHere(coinEffect);
-    ++KillsScript::killsValue;
-    ScoreScript::coinsValue += kCoinsPaid;
+    KillsScript::killsValue = br::AddSaturated(KillsScript::killsValue, 1);
+    ScoreScript::coinsValue = br::AddSaturated(ScoreScript::coinsValue, kCoinsPaid);
 }

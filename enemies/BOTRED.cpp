@@ -46,6 +46,6 @@ void BOTRED::Die() {
     SpawnHere(deathEffect);
     // The copy is live only if the circle was just shown (a contact or the countdown).
     if (br::SceneObject* blast = SpawnHere(explosionCircle)) Destroy(*blast, kBlastSeconds);
-    ++KillsScript::killsValue;
-    ScoreScript::coinsValue += kCoinsPaid;
+    KillsScript::killsValue = br::AddSaturated(KillsScript::killsValue, 1);
+    ScoreScript::coinsValue = br::AddSaturated(ScoreScript::coinsValue, kCoinsPaid);
 }

@@ -247,10 +247,10 @@ void HEROSCRIPT::TakeDamage(int damage) {
 // contacts of the same physics step that come after this one no longer reach him.
 void HEROSCRIPT::Die() {
     Later("DeathTime", 3);  // comes due although he is hidden by then
-    ++advCount;
+    advCount = br::AddSaturated(advCount, 1);
     if (Ads().IsReady("rewardedVideo") && advCount % 3 == 0) Ads().Show("rewardedVideo");
 
-    TotalCoinsValue::totalCoins += ScoreScript::coinsValue;
+    TotalCoinsValue::totalCoins = br::AddSaturated(TotalCoinsValue::totalCoins, ScoreScript::coinsValue);
     Stored().SetInt("Total Score", TotalCoinsValue::totalCoins);
     Stored().Save();
 

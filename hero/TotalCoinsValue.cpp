@@ -2,9 +2,19 @@
 
 #include <string>
 
+#include "platform/engine.h"
 #include "platform/store.h"
 
 int TotalCoinsValue::totalCoins = 0;
+
+namespace {
+// A start past the title (the level or the main menu, as tests and replays do) reads the
+// bank as the title's play button would; else the first death would bank onto 0 and write
+// that over the stored "Total Score".
+const bool kBankOnStart = br::Engine::AddStartHook([](br::Engine& engine, int firstScene) {
+    if (firstScene == 1 || firstScene == 2) TotalCoinsValue::totalCoins = engine.Stored().GetInt("Total Score");
+});
+}  // namespace
 
 void TotalCoinsValue::Describe(br::TypeBuilder<TotalCoinsValue>& t) {
     t.Field("totalcoinsValue", &TotalCoinsValue::totalcoinsValue);

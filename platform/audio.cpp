@@ -31,19 +31,27 @@ float Mixer::ToLinear(float dB) {
 
 void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
     t.Field("clip", &AudioSource::clip).Field("pitch", &AudioSource::pitch).Field("volume", &AudioSource::volume);
-    t.Field("output", &AudioSource::output).Field("loop", &AudioSource::loop);
+    t.Enum("output", &AudioSource::output, {LevelName(kEffects), LevelName(kMusic)});
+    t.Field("loop", &AudioSource::loop);
     t.Field("playOnShow", &AudioSource::playOnShow);
 }
 BR_REGISTER(AudioSource);
+
+// The game has two levels, and every sound goes through one of them, so that the two
+// sound switches reach everything that plays.
+const std::string& AudioSource::LevelName(int output) {
+    static const std::string effects = "Effects", music = "Music";
+    return output == kMusic ? music : effects;
+}
 
 void AudioSource::Play() { PlayOneShot(clip); }
 
 void AudioSource::PlayOneShot(const AudioClip& c) {
     if (c.empty()) return;
     Engine& e = GetEngine();
-    e.Audio().Record({e.FrameNumber(), c.name, pitch, output, Object().Path()});
-    if (loop) e.Audio().StartMusic(c, volume, output);
-    else e.Audio().Play(c, pitch, volume, output);
+    e.Audio().Record({e.FrameNumber(), c.name, pitch, Group(), Object().Path()});
+    if (loop) e.Audio().StartMusic(c, volume, Group());
+    else e.Audio().Play(c, pitch, volume, Group());
 }
 
 void AudioSource::OnShownChanged(bool shown) {

@@ -63,9 +63,13 @@ class AudioSource : public Component {
     AudioClip clip;                // its own sound
     float pitch = 1;
     float volume = 1;
-    std::string output = "Effects";  // mixer level: "Effects" or "Music"
+    int output = kEffects;         // the mixer level every sound of the source goes through
     bool loop = false;             // loops as music
     bool playOnShow = false;       // starts when its object is first shown
+
+    enum Output { kEffects = 0, kMusic = 1 };
+    static const std::string& LevelName(int output);  // "Effects" or "Music"
+    const std::string& Group() const { return LevelName(output); }
 
     void Play();                           // its own sound
     void PlayOneShot(const AudioClip& c);  // a clip; overlapping plays overlap

@@ -5,6 +5,7 @@
 namespace br {
 
 void Clock::BeginFrame(float realSeconds) {
+    if (realSeconds > 0) realTime_ += realSeconds;
     const float real = std::clamp(realSeconds, 0.0f, maxFrameStep_);
     frameTime_ = real * timeScale_;
     frameStartTime_ = gameTime_;

@@ -23,6 +23,9 @@ public:
     float MaxFrameStep() const { return maxFrameStep_; }
     void SetMaxFrameStep(float s) { maxFrameStep_ = s; }
     int64_t Frame() const { return frame_; }
+    // Real seconds that the frames have taken, unscaled and uncapped (headless: the fixed
+    // frame times). Only the platform paces itself by it; no script reads it.
+    double RealTime() const { return realTime_; }
 
     // Starts a frame that took realSeconds of real time.
     void BeginFrame(float realSeconds);
@@ -41,6 +44,7 @@ private:
     float maxFrameStep_ = kMaxFrameStep;
     double physicsTime_ = 0;            // game time up to which physics has stepped
     int64_t frame_ = 0;
+    double realTime_ = 0;
 };
 
 }  // namespace br

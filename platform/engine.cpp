@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <utility>
+#include <vector>
 
 #include "platform/ads.h"
 #include "platform/app.h"
@@ -126,6 +127,25 @@ void Engine::RunFrame(float realSeconds) {
 
     // 6. Drawing.
     if (hooks_) hooks_->Draw(*this);
+
+    // 7. Stored values changed in this frame reach the disk.
+    store_->SaveChanges(clock_.RealTime());
+}
+
+namespace {
+std::vector<Engine::StartHook>& StartHooks() {
+    static std::vector<Engine::StartHook> hooks;
+    return hooks;
+}
+}  // namespace
+
+bool Engine::AddStartHook(StartHook hook) {
+    StartHooks().push_back(hook);
+    return true;
+}
+
+void Engine::RunStartHooks(int firstScene) {
+    for (StartHook h : StartHooks()) h(*this, firstScene);
 }
 
 }  // namespace br

@@ -8,7 +8,8 @@
 //   5. destroys that have come due, and a scene load asked for during the frame: the new
 //      scene's scripts run their creation and activation right there, so the next frame's
 //      input, and this frame's drawing, meet a scene that is ready;
-//   6. drawing (desktop only).
+//   6. drawing (desktop only);
+//   7. stored values that changed are written to disk (at most a few times a second).
 #pragma once
 
 #include <exception>
@@ -93,6 +94,12 @@ public:
     // Runs one frame that took realSeconds of real time.
     void RunFrame(float realSeconds);
     int64_t FrameNumber() const { return clock_.Frame(); }
+
+    // Game code run once when the program starts in a scene, before that scene loads:
+    // what the game would have done on the way there had it started at the title.
+    using StartHook = void (*)(Engine&, int firstScene);
+    static bool AddStartHook(StartHook hook);  // for a static initialiser; returns true
+    void RunStartHooks(int firstScene);
 
     // A problem that the platform reports (scripts report nothing themselves).
     void Report(const std::string& message);

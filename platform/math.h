@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include <cstdint>
+
 namespace br {
 
 struct Vec2 {
@@ -65,6 +67,13 @@ Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDelta);
 // Nearest integer, halves to the even one (2.5 -> 2, 3.5 -> 4, -0.5 -> 0). Beyond the int
 // range it gives the nearest end; NaN gives 0.
 int RoundToInt(float v);
+
+// a + b for the game's 32-bit counters, held at the limits instead of wrapping: a bank of
+// 2147483647 coins that gains 2 more stays at 2147483647.
+constexpr int AddSaturated(int a, long long b) {
+    const long long sum = static_cast<long long>(a) + b;
+    return sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : static_cast<int>(sum);
+}
 
 // Per-axis product.
 constexpr Vec3 Scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }

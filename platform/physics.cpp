@@ -2,25 +2,32 @@
 // Their hooks hand over to the physics world, which keeps the Box2D side.
 #include "platform/physics.h"
 
+#include <cmath>
 #include <numbers>
 
 #include "platform/physics_backend.h"
+#include "platform/physics_limits.h"
 #include "platform/scene.h"
 
 namespace br {
 
+using namespace physics_limits;
+
 void RigidBody::Describe(TypeBuilder<RigidBody>& t) {
     t.Enum("bodyType", &RigidBody::bodyType, {"dynamic", "kinematic", "static"});
-    t.Field("mass", &RigidBody::mass).Field("gravityScale", &RigidBody::gravityScale);
-    t.Field("fixedRotation", &RigidBody::fixedRotation).Field("linearDamping", &RigidBody::linearDamping);
+    t.Field("mass", &RigidBody::mass).Range(kMinMass, kMaxMass);
+    t.Field("gravityScale", &RigidBody::gravityScale).Range(-kMaxGravity, kMaxGravity);
+    t.Field("fixedRotation", &RigidBody::fixedRotation);
+    t.Field("linearDamping", &RigidBody::linearDamping).Range(0, kMaxDamping);
     t.Field("bullet", &RigidBody::bullet);
 }
 BR_REGISTER(RigidBody);
 namespace {
 template <class C>
 void ColliderFields(TypeBuilder<C>& t) {
-    t.Field("offset", &Collider::offset).Field("isTrigger", &Collider::isTrigger);
-    t.Field("friction", &Collider::friction).Field("bounciness", &Collider::bounciness);
+    t.Field("offset", &Collider::offset).Range(-kMaxReach, kMaxReach).Field("isTrigger", &Collider::isTrigger);
+    t.Field("friction", &Collider::friction).Range(0, kMaxFriction);
+    t.Field("bounciness", &Collider::bounciness).Range(0, kMaxFriction);
 }
 
 constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
@@ -31,14 +38,14 @@ BodyRec* RecOf(void* backend) { return static_cast<BodyRec*>(backend); }
 void Collider::Describe(TypeBuilder<Collider>& t) { ColliderFields(t); }
 void BoxCollider::Describe(TypeBuilder<BoxCollider>& t) {
     ColliderFields(t);
-    t.Field("size", &BoxCollider::size);
+    t.Field("size", &BoxCollider::size).Range(-kMaxReach, kMaxReach);
 }
 BR_REGISTER(BoxCollider);
-void CircleCollider::Describe(TypeBuilder<CircleCollider>& t) { ColliderFields(t); t.Field("radius", &CircleCollider::radius); }
+void CircleCollider::Describe(TypeBuilder<CircleCollider>& t) { ColliderFields(t); t.Field("radius", &CircleCollider::radius).Range(0, kMaxReach); }
 BR_REGISTER(CircleCollider);
-void PolygonCollider::Describe(TypeBuilder<PolygonCollider>& t) { ColliderFields(t); t.Field("points", &PolygonCollider::points); }
+void PolygonCollider::Describe(TypeBuilder<PolygonCollider>& t) { ColliderFields(t); t.Field("points", &PolygonCollider::points).Range(-kMaxReach, kMaxReach); }
 BR_REGISTER(PolygonCollider);
-void EdgeCollider::Describe(TypeBuilder<EdgeCollider>& t) { ColliderFields(t); t.Field("points", &EdgeCollider::points); }
+void EdgeCollider::Describe(TypeBuilder<EdgeCollider>& t) { ColliderFields(t); t.Field("points", &EdgeCollider::points).Range(-kMaxReach, kMaxReach); }
 BR_REGISTER(EdgeCollider);
 
 // --- rigid body ---------------------------------------------------------------------
@@ -55,16 +62,17 @@ Vec2 RigidBody::Velocity() const {
     return {v.x, v.y};
 }
 
+// Motion that is not a finite number would poison the whole world; it is ignored.
 void RigidBody::SetVelocity(Vec2 v) {
     BodyRec* rec = RecOf(backend);
-    if (!rec) return;
+    if (!rec || !std::isfinite(v.x) || !std::isfinite(v.y)) return;
     if (rec->body) rec->body->SetLinearVelocity({v.x, v.y});
     else if (bodyType != Static) rec->velocity = {v.x, v.y};
 }
 
 void RigidBody::AddImpulse(Vec2 impulse) {
     BodyRec* rec = RecOf(backend);
-    if (!rec) return;
+    if (!rec || !std::isfinite(impulse.x) || !std::isfinite(impulse.y)) return;
     if (rec->body) rec->body->ApplyLinearImpulseToCenter({impulse.x, impulse.y}, true);
     else if (bodyType == Dynamic) rec->velocity += (1 / (mass > 0 ? mass : 1)) * b2Vec2(impulse.x, impulse.y);
 }
@@ -77,7 +85,7 @@ float RigidBody::AngularVelocity() const {
 
 void RigidBody::SetAngularVelocity(float degreesPerSecond) {
     BodyRec* rec = RecOf(backend);
-    if (!rec) return;
+    if (!rec || !std::isfinite(degreesPerSecond)) return;
     if (rec->body) rec->body->SetAngularVelocity(degreesPerSecond * kDegToRad);
     else if (bodyType != Static) rec->angularVelocity = degreesPerSecond * kDegToRad;
 }

@@ -57,6 +57,7 @@ struct ColliderRec {
     bool dirty = false;        // in the world's dirty list: owner and fixtures get redone
     bool suspended = false;    // fixtures being rebuilt: their contacts carry over
     bool reported = false;     // a bad shape has been reported once
+    bool fieldsReported = false;  // a script's out-of-range friction or bounciness, told once
     size_t slot = 0;           // index in PhysicsWorld::Impl::colliders
 };
 
@@ -77,6 +78,7 @@ struct BodyRec {
     float angularVelocity = 0;
 
     bool massReported = false;
+    bool fieldsReported = false;  // a script's out-of-range value has been told once
     size_t slot = 0;  // index in PhysicsWorld::Impl::bodies (rigid bodies only)
 };
 
@@ -189,6 +191,8 @@ struct PhysicsWorld::Impl {
     void ApplyMass(BodyRec& rec);
     // A rigid body's Box2D body, built where its object is, or taken out of the world.
     void EnterWorld(BodyRec& rec);
+    void HoldFields(BodyRec& rec);
+    void HoldFields(ColliderRec& rec);
     void LeaveWorld(BodyRec& rec);
 
     // Brings owners and fixtures up to date; runs before every step, query and overlay.

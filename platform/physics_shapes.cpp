@@ -5,8 +5,11 @@
 #include <cmath>
 
 #include "platform/physics_backend.h"
+#include "platform/physics_limits.h"
 
 namespace br {
+
+using namespace physics_limits;
 
 namespace {
 b2Vec2 B2(Vec2 v) { return {v.x, v.y}; }
@@ -84,7 +87,9 @@ Affine2 ObjectMap(const SceneObject& o) {
 BodyFrame FrameOf(const SceneObject& o) {
     const Affine2 m = ObjectMap(o);
     BodyFrame f;
-    f.position = m.origin;
+    // A script may move an object anywhere; its body stays where Box2D can hold it.
+    auto held = [](float v) { return std::isfinite(v) ? std::clamp(v, -kMaxReach, kMaxReach) : 0.0f; };
+    f.position = {held(m.origin.x), held(m.origin.y)};
     f.mirrored = b2Cross(m.ex, m.ey) < 0;
     // The body's turn is that of the object's up axis; the mirror takes care of x.
     if (m.ey.LengthSquared() > 1e-12f) f.angle = std::atan2(-m.ey.x, m.ey.y);
@@ -93,8 +98,17 @@ BodyFrame FrameOf(const SceneObject& o) {
     return f;
 }
 
+namespace {
+bool Reachable(b2Vec2 p) { return InReach(p.x) && InReach(p.y); }  // false for NaN too
+bool AllReachable(const std::vector<b2Vec2>& pts) { return std::all_of(pts.begin(), pts.end(), Reachable); }
+}  // namespace
+
 std::string BuildShapes(const Collider& c, ShapeKind kind, const Affine2& toBody,
                         const std::function<void(const b2Shape&)>& f) {
+    // Sizes and points are checked where scene data sets them, but a script or a scale may
+    // still make a shape that Box2D cannot take; such a shape is refused whole.
+    const char* const tooLarge = "the shape reaches beyond 1000000 m (a size, offset or scale too large)";
+    static_assert(kMaxReach == 1e6f);
     const b2Vec2 offset = B2(c.offset);
     switch (kind) {
         case ShapeKind::None: return "";
@@ -104,6 +118,7 @@ std::string BuildShapes(const Collider& c, ShapeKind kind, const Affine2& toBody
             std::vector<b2Vec2> corners;
             for (b2Vec2 c : {b2Vec2(-hx, -hy), b2Vec2(hx, -hy), b2Vec2(hx, hy), b2Vec2(-hx, hy)})
                 corners.push_back(toBody(offset + c));
+            if (!AllReachable(corners)) return tooLarge;
             const std::string problem = EmitConvex(corners, f);
             return problem.empty() ? "" : "the box has no area (size " + std::to_string(size.x) + " x " +
                                               std::to_string(size.y) + ")";
@@ -112,6 +127,7 @@ std::string BuildShapes(const Collider& c, ShapeKind kind, const Affine2& toBody
             const float scale = std::max(toBody.ex.Length(), toBody.ey.Length());
             const float r = static_cast<const CircleCollider&>(c).radius * scale;
             if (!(r > 0)) return "the circle's radius must be above 0";
+            if (!InReach(r) || !Reachable(toBody(offset))) return tooLarge;
             b2CircleShape s;
             s.m_p = toBody(offset);
             s.m_radius = r;
@@ -123,12 +139,14 @@ std::string BuildShapes(const Collider& c, ShapeKind kind, const Affine2& toBody
             if (points.size() < 3) return "a polygon needs at least 3 points";
             std::vector<b2Vec2> pts;
             for (Vec2 p : points) pts.push_back(toBody(offset + B2(p)));
+            if (!AllReachable(pts)) return tooLarge;
             return EmitConvex(pts, f);
         }
         case ShapeKind::Edge: {
             std::vector<b2Vec2> pts;
             for (Vec2 p : static_cast<const EdgeCollider&>(c).points) {
                 const b2Vec2 q = toBody(offset + B2(p));
+                if (!Reachable(q)) return tooLarge;
                 if (pts.empty() || b2DistanceSquared(pts.back(), q) > b2_linearSlop * b2_linearSlop) pts.push_back(q);
             }
             if (pts.size() < 2) return "an edge needs at least 2 distinct points";

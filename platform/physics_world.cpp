@@ -8,9 +8,12 @@
 
 #include "platform/engine.h"
 #include "platform/physics_backend.h"
+#include "platform/physics_limits.h"
 #include "platform/script.h"
 
 namespace br {
+
+using namespace physics_limits;
 
 namespace {
 constexpr float kRadToDeg = 180.0f / std::numbers::pi_v<float>;
@@ -203,8 +206,38 @@ void PhysicsWorld::Impl::DetachBody(RigidBody& rb) {
     rb.backend = nullptr;
 }
 
+void PhysicsWorld::Impl::HoldFields(BodyRec& rec) {
+    // Values a script wrote that Box2D would fail on are held to its ranges, told once.
+    RigidBody& rb = *rec.rigid;
+    auto hold = [&](float& v, float low, float high, float fallback, const char* name) {
+        if (v >= low && v <= high) return;
+        const float was = v;
+        v = std::isfinite(v) ? std::clamp(v, low, high) : fallback;
+        if (!rec.fieldsReported)
+            scene.GetEngine().Report("RigidBody on '" + rec.object->Name() + "': " + name + " " + std::to_string(was) +
+                                     " is out of range; using " + std::to_string(v));
+        rec.fieldsReported = true;
+    };
+    hold(rb.gravityScale, -kMaxGravity, kMaxGravity, 1, "gravityScale");
+    hold(rb.linearDamping, 0, kMaxDamping, 0, "linearDamping");
+}
+
+void PhysicsWorld::Impl::HoldFields(ColliderRec& rec) {
+    Collider& c = *rec.collider;
+    auto hold = [&](float& v, const char* name) {
+        if (v >= 0 && v <= kMaxFriction) return;
+        const float was = v;
+        v = std::isfinite(v) ? std::clamp(v, 0.0f, kMaxFriction) : 0;
+        if (!rec.fieldsReported) Report(rec, std::string(name) + " " + std::to_string(was) + " is out of range; using " + std::to_string(v));
+        rec.fieldsReported = true;
+    };
+    hold(c.friction, "friction");
+    hold(c.bounciness, "bounciness");
+}
+
 void PhysicsWorld::Impl::EnterWorld(BodyRec& rec) {
     if (rec.body) return;
+    HoldFields(rec);
     const RigidBody& rb = *rec.rigid;
     rec.frame = FrameOf(*rec.object);  // the object may have moved while out of the world
     b2BodyDef def;
@@ -292,11 +325,14 @@ void PhysicsWorld::Impl::ApplyMass(BodyRec& rec) {
     b2Body* b = rec.body;
     if (!b || b->GetType() != b2_dynamicBody) return;
     float m = rec.rigid ? rec.rigid->mass : 1;
-    if (!(m > 0)) {
+    if (!(m >= kMinMass && m <= kMaxMass)) {
+        // Scene data is checked when read; this is a script's value. Box2D divides by it.
+        const float held = !(m > 0) ? 1 : std::clamp(m, kMinMass, kMaxMass);
         if (!rec.massReported && rec.rigid)
-            scene.GetEngine().Report("RigidBody on '" + rec.object->Name() + "': mass must be above 0; using 1");
+            scene.GetEngine().Report("RigidBody on '" + rec.object->Name() + "': mass must be from 1e-06 to 1e+09 kg; using " +
+                                     (held == 1 ? std::string("1") : std::to_string(held)));
         rec.massReported = true;
-        m = 1;
+        m = held;
     }
     // The mass is the rigid body's, whatever the collider sizes; the shapes only place the
     // centre and spread the inertia.
@@ -446,6 +482,7 @@ void PhysicsWorld::Impl::DestroyBodyRec(BodyRec* rec) {
 }
 
 void PhysicsWorld::Impl::BuildFixtures(ColliderRec& rec) {
+    HoldFields(rec);
     const Collider& c = *rec.collider;
     const SceneObject& o = c.Object();
     SetLayer(rec, o.Layer());
@@ -548,6 +585,7 @@ void PhysicsWorld::Impl::SyncSettings() {
         if (i + 8 < activeBodies) __builtin_prefetch(bodies[i + 8].rigid);
         BodySettings& s = bodies[i];
         const RigidBody& rb = *s.rigid;
+        if (rb.gravityScale != s.gravityScale || rb.linearDamping != s.linearDamping) HoldFields(*s.rec);
         if (rb.bodyType != s.type) SetType(*s.rec, rb.bodyType);
         if (rb.gravityScale != s.gravityScale) s.body->SetGravityScale(s.gravityScale = rb.gravityScale);
         if (rb.linearDamping != s.linearDamping) s.body->SetLinearDamping(s.linearDamping = rb.linearDamping);
@@ -575,6 +613,7 @@ void PhysicsWorld::Impl::SyncSettings() {
             for (b2Fixture* f : rec.fixtures) f->SetSensor(c.isTrigger);
         }
         if (c.friction != s.friction || c.bounciness != s.bounciness) {
+            HoldFields(rec);
             s.friction = c.friction;
             s.bounciness = c.bounciness;
             for (b2Fixture* f : rec.fixtures) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -48,6 +49,10 @@ struct FieldInfo {
     std::function<std::string(void*, const nlohmann::json&)> customLoad;  // returns an error or ""
     std::function<void(const void*, nlohmann::json&)> customDump;
     std::function<void(void*, const void*)> customCopy;
+    // Float, Vec2 and Vec2List: every number lies in [low, high] (values the physics
+    // engine would fail on are refused where scene data or an input file sets them).
+    float low = -std::numeric_limits<float>::max();
+    float high = std::numeric_limits<float>::max();
 
     const void* Addr(const Component* c) const { return addr(const_cast<Component*>(c)); }
 };
@@ -142,6 +147,13 @@ public:
             static_assert(sizeof(T) == 0, "field type not supported by the registry");
         }
         t_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // The range of the numbers of the field just described.
+    TypeBuilder& Range(float low, float high) {
+        t_.fields.back().low = low;
+        t_.fields.back().high = high;
         return *this;
     }
 

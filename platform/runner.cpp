@@ -11,6 +11,8 @@
 #include <sstream>
 
 #include "platform/json_problem.h"
+#include "platform/physics_limits.h"
+#include "platform/text_file.h"
 #include "platform/app.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
@@ -188,11 +190,8 @@ int StoredInt(const json& v, const std::string& where) {
 
 std::vector<InputEvent> ParseInput(const std::string& text, const std::string& fileName) {
     json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw UsageError(fileName + ": bad JSON: " + JsonProblem(e));
-    }
+    const std::string problem = ParseJsonText(text, doc);
+    if (!problem.empty()) throw UsageError(fileName + ": bad JSON: " + problem);
     if (!doc.is_array()) throw UsageError(fileName + ": expected a list of events, got " + Shape(doc));
 
     static const char* const actions[] = {"call", "click", "down", "up", "type", "set", "move", "store", "snapshot"};
@@ -269,9 +268,11 @@ std::vector<InputEvent> ParseInput(const std::string& text, const std::string& f
             const json& to = j.contains("to") ? j["to"] : json();
             const bool ok = to.is_array() && (to.size() == 2 || to.size() == 3) &&
                             std::all_of(to.begin(), to.end(), [](const json& n) {
-                                return n.is_number() && std::isfinite(n.get<double>());
+                                // Positions reach the physics engine: within its reach.
+                                return n.is_number() && std::fabs(n.get<double>()) <= physics_limits::kMaxReach;
                             });
-            if (!ok) throw UsageError(where + ": needs \"to\": [x, y] or [x, y, z]");
+            if (!ok)
+                throw UsageError(where + ": needs \"to\": [x, y] or [x, y, z], numbers from -1000000 to 1000000");
             e.to = {to[0].get<float>(), to[1].get<float>(), to.size() == 3 ? to[2].get<float>() : 0.0f};
             e.hasZ = to.size() == 3;
         } else if (action == "store") {
@@ -296,7 +297,7 @@ InputPlayer::InputPlayer(std::vector<InputEvent> events, bool strict)
     : events_(std::move(events)), strict_(strict) {}
 
 void InputPlayer::ReachedNothing(Engine& engine, const InputEvent& e, const std::string& why) const {
-    const std::string message = e.where + ": \"" + e.target + "\" reached nothing: " + why;
+    const std::string message = (e.where.empty() ? "" : e.where + ": ") + "\"" + e.target + "\" reached nothing: " + why;
     if (strict_) throw UsageError(message + " (--strict)");
     engine.Report("warning: " + message);
 }
@@ -458,12 +459,10 @@ void InputPlayer::Run(Engine& engine, const InputEvent& e) {
 namespace {
 
 std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw UsageError(path + ": cannot be read");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) throw UsageError(path + ": cannot be read");
-    return ss.str();
+    std::string text;
+    const std::string problem = ReadTextFile(path, 256 * kMegabyte, "input file", text);
+    if (!problem.empty()) throw UsageError(path + ": " + problem);
+    return text;
 }
 
 std::string DefaultAssetsDir() {
@@ -514,7 +513,7 @@ private:
 
 }  // namespace
 
-int RunProgram(const std::vector<std::string>& args) {
+int RunProgram(const std::vector<std::string>& args, const std::function<void(Engine&)>& gameStart) {
     TemporaryFolder scratchData;  // outlives the engine, which saves the store as it ends
     RunOptions opts;
     std::vector<InputEvent> events;
@@ -551,8 +550,10 @@ int RunProgram(const std::vector<std::string>& args) {
                           << "); progress is not kept this time\n";
         } else {
             fs::create_directories(opts.dataDir, ec);
-            if (!fs::is_directory(opts.dataDir))
-                throw UsageError("--data-dir '" + opts.dataDir + "' cannot be made: " + ec.message());
+            std::error_code isDirError;  // a name too long for the system throws without one
+            if (!fs::is_directory(opts.dataDir, isDirError))
+                throw UsageError("--data-dir '" + opts.dataDir + "' cannot be made: " +
+                                 (ec ? ec : isDirError).message());
         }
         if (!opts.dumpFile.empty() && opts.dumpFile != "-") {
             dumpOut.open(opts.dumpFile, std::ios::binary | std::ios::trunc);
@@ -571,10 +572,12 @@ int RunProgram(const std::vector<std::string>& args) {
     eo.adResult = opts.adResult;
     Engine engine(eo);
     InstallSceneFiles(engine, opts.assetsDir);
+    if (gameStart) gameStart(engine);
     InputPlayer player(std::move(events), opts.strict);
 
     int code = 0;
     try {
+        engine.RunStartHooks(opts.scene);
         engine.LoadSceneNow(opts.scene);
         if (opts.headless) {
             engine.SetHooks(&player);

@@ -28,6 +28,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -110,7 +111,9 @@ private:
 };
 
 // The whole program: flags, scene loading, the headless or desktop run, the dump.
-// Returns the exit code (0 normal, 2 bad flags, input file or scene file).
-int RunProgram(const std::vector<std::string>& args);
+// gameStart is the game's own set-up, run once the engine and its stored values exist and
+// before the first scene starts. Returns the exit code (0 normal, 2 bad flags, input file or
+// scene file).
+int RunProgram(const std::vector<std::string>& args, const std::function<void(Engine&)>& gameStart = {});
 
 }  // namespace br

@@ -2,14 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <sstream>
+#include <string_view>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/json_problem.h"
+#include "platform/physics_limits.h"
+#include "platform/text_file.h"
 
 #include "platform/engine.h"
 #include "platform/registry.h"
@@ -22,6 +28,9 @@ namespace {
 
 using json = nlohmann::json;
 namespace fs = std::filesystem;
+using namespace physics_limits;
+
+constexpr size_t kMaxSceneFileBytes = 256 * kMegabyte;
 
 // A problem with one value; `where` is the place inside it, as a JSON pointer suffix.
 struct Problem {
@@ -60,10 +69,21 @@ std::string Kind(const json& v) {
 
 // --- plain values ---------------------------------------------------------------------
 
-float ReadFloat(const json& v) {
+constexpr float kAnyLow = -std::numeric_limits<float>::max();
+constexpr float kAnyHigh = std::numeric_limits<float>::max();
+
+std::string Number(double d) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", d);
+    return buf;
+}
+
+// A number that fits a float, within [low, high].
+float ReadFloat(const json& v, float low = kAnyLow, float high = kAnyHigh) {
     if (!v.is_number()) Fail("expected a number, got " + Kind(v));
     const double d = v.get<double>();
     if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) Fail("number out of range");
+    if (d < low || d > high) Fail("expected a number from " + Number(low) + " to " + Number(high) + ", got " + v.dump());
     return static_cast<float>(d);
 }
 
@@ -95,11 +115,11 @@ const std::string& ReadString(const json& v) {
 }
 
 // A list of exactly n numbers.
-void ReadNumbers(const json& v, size_t n, float* out, const char* shape) {
+void ReadNumbers(const json& v, size_t n, float* out, const char* shape, float low = kAnyLow, float high = kAnyHigh) {
     if (!v.is_array() || v.size() != n) Fail(std::string("expected ") + shape + ", got " + Kind(v));
     for (size_t i = 0; i < n; ++i) {
         try {
-            out[i] = ReadFloat(v[i]);
+            out[i] = ReadFloat(v[i], low, high);
         } catch (Problem& p) {
             p.where = "/" + std::to_string(i) + p.where;
             throw;
@@ -107,15 +127,15 @@ void ReadNumbers(const json& v, size_t n, float* out, const char* shape) {
     }
 }
 
-Vec2 ReadVec2(const json& v) {
+Vec2 ReadVec2(const json& v, float low = kAnyLow, float high = kAnyHigh) {
     float f[2];
-    ReadNumbers(v, 2, f, "[x, y]");
+    ReadNumbers(v, 2, f, "[x, y]", low, high);
     return {f[0], f[1]};
 }
 
-Vec3 ReadVec3(const json& v) {
+Vec3 ReadVec3(const json& v, float low = kAnyLow, float high = kAnyHigh) {
     float f[3];
-    ReadNumbers(v, 3, f, "[x, y, z]");
+    ReadNumbers(v, 3, f, "[x, y, z]", low, high);
     return {f[0], f[1], f[2]};
 }
 
@@ -285,9 +305,9 @@ void SetValue(Component& c, const FieldInfo& f, const json& v, const FieldValueC
     switch (f.kind) {
         case FieldKind::Bool: *static_cast<bool*>(p) = ReadBool(v); break;
         case FieldKind::Int: *static_cast<int*>(p) = ReadInt(v); break;
-        case FieldKind::Float: *static_cast<float*>(p) = ReadFloat(v); break;
+        case FieldKind::Float: *static_cast<float*>(p) = ReadFloat(v, f.low, f.high); break;
         case FieldKind::String: *static_cast<std::string*>(p) = ReadString(v); break;
-        case FieldKind::Vec2: *static_cast<Vec2*>(p) = ReadVec2(v); break;
+        case FieldKind::Vec2: *static_cast<Vec2*>(p) = ReadVec2(v, f.low, f.high); break;
         case FieldKind::Vec3: *static_cast<Vec3*>(p) = ReadVec3(v); break;
         case FieldKind::Color: *static_cast<Color*>(p) = ReadColor(v); break;
         case FieldKind::Layer: *static_cast<int*>(p) = ReadLayer(v, ctx.physics); break;
@@ -301,7 +321,7 @@ void SetValue(Component& c, const FieldInfo& f, const json& v, const FieldValueC
             break;
         case FieldKind::Vec2List: {
             std::vector<Vec2> out;
-            ForEachElement(v, "[x, y] points", [&](size_t, const json& e) { out.push_back(ReadVec2(e)); });
+            ForEachElement(v, "[x, y] points", [&](size_t, const json& e) { out.push_back(ReadVec2(e, f.low, f.high)); });
             *static_cast<std::vector<Vec2>*>(p) = std::move(out);
             break;
         }
@@ -411,6 +431,7 @@ public:
                     Build(s, items[i], Child(ptr, i), nullptr, templates, nullptr);
             }
         }
+        IndexNames();
         for (const Pending& p : pending_) Resolve(p);
         return std::move(scene_);
     }
@@ -441,11 +462,10 @@ private:
     }
 
     static json Parse(const SceneSource& s) {
-        try {
-            return json::parse(s.text);
-        } catch (const json::parse_error& e) {
-            throw SceneFileError(s.file + ": bad JSON: " + JsonProblem(e));
-        }
+        json doc;
+        const std::string problem = ParseJsonText(s.text, doc);
+        if (!problem.empty()) throw SceneFileError(s.file + ": bad JSON: " + problem);
+        return doc;
     }
 
     static void CheckTopLevel(const Source& s, bool isMain) {
@@ -470,10 +490,12 @@ private:
             if (k != "gravity" && k != "step" && k != "layers" && k != "ignore")
                 Throw(s, Child(ptr, k), "unknown key '" + k + "' (physics has gravity, step, layers and ignore)");
         }
-        at("gravity", [&](const json& v) { ps.gravity = ReadVec2(v); });
+        at("gravity", [&](const json& v) { ps.gravity = ReadVec2(v, -kMaxGravity, kMaxGravity); });
         at("step", [&](const json& v) {
             const float step = ReadFloat(v);
-            if (!(step > 0 && step <= 1)) Fail("the physics step is in seconds, more than 0 and at most 1");
+            if (!(step >= kMinStep && step <= kMaxStep))
+                Fail("the physics step is in seconds, from " + Number(kMinStep) + " to " + Number(kMaxStep) + ", not " +
+                     v.dump());
             ps.step = step;
         });
         at("layers", [&](const json& v) {
@@ -538,14 +560,15 @@ private:
         });
         at("layer", [&](const json& v) { o.SetLayer(ReadLayer(v, plain.physics)); });
         at("shown", [&](const json& v) { o.SetShown(ReadBool(v)); });
-        at("position", [&](const json& v) { o.SetLocalPosition(ReadVec3(v)); });
+        // Positions and scales reach the physics engine; they stay within its reach.
+        at("position", [&](const json& v) { o.SetLocalPosition(ReadVec3(v, -kMaxReach, kMaxReach)); });
         at("rotation", [&](const json& v) { o.SetLocalEulerAngles(ReadVec3(v)); });
         at("scale", [&](const json& v) {
             if (v.is_number()) {
-                const float k = ReadFloat(v);
+                const float k = ReadFloat(v, -kMaxReach, kMaxReach);
                 o.SetLocalScale({k, k, k});
             } else {
-                o.SetLocalScale(ReadVec3(v));
+                o.SetLocalScale(ReadVec3(v, -kMaxReach, kMaxReach));
             }
         });
 
@@ -619,15 +642,34 @@ private:
             Collect(*holder, path, true, found);
             if (settle()) return found.empty() ? nullptr : found[0];
         }
-        for (const auto& r : scene_->Roots()) Collect(*r, path, true, found);
-        if (settle()) return found.empty() ? nullptr : found[0];
-        for (const auto& t : scene_->Templates())
-            if (EndsWithPath(*t, path)) found.push_back(t.get());
-        if (settle()) return found.empty() ? nullptr : found[0];
-        for (const auto& t : scene_->Templates()) Collect(*t, path, false, found);
-        if (settle()) return found.empty() ? nullptr : found[0];
+        // The rest through the index of names, so that a level of many objects, each
+        // naming another, loads in time linear in its objects.
+        const auto named = byName_.find(path.back());
+        if (named != byName_.end()) {
+            auto step = [&](auto&& belongs) {
+                for (SceneObject* o : named->second)
+                    if (belongs(*o) && EndsWithPath(*o, path)) found.push_back(o);
+                return settle();
+            };
+            if (step([](const SceneObject& o) { return !o.IsTemplate(); })) return found.empty() ? nullptr : found[0];
+            if (step([](const SceneObject& o) { return o.IsTemplate() && !o.Parent(); }))
+                return found.empty() ? nullptr : found[0];
+            if (step([](const SceneObject& o) { return o.IsTemplate() && o.Parent(); }))
+                return found.empty() ? nullptr : found[0];
+        }
         problem = "nothing is named '" + name + "'";
         return nullptr;
+    }
+
+    // Every object by its name, each list in tree order: the scene's objects first, then
+    // the templates and their parts.
+    void IndexNames() {
+        std::function<void(SceneObject&)> add = [&](SceneObject& o) {
+            byName_[o.Name()].push_back(&o);
+            for (const auto& c : o.Children()) add(*c);
+        };
+        for (const auto& r : scene_->Roots()) add(*r);
+        for (const auto& t : scene_->Templates()) add(*t);
     }
 
     void Resolve(const Pending& p) {
@@ -646,15 +688,14 @@ private:
     std::vector<Source> sources_;
     std::unique_ptr<Scene> scene_;
     std::vector<Pending> pending_;
+    std::unordered_map<std::string_view, std::vector<SceneObject*>> byName_;
 };
 
 std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw SceneFileError(path.string() + ": cannot be read");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) throw SceneFileError(path.string() + ": cannot be read");
-    return ss.str();
+    std::string text;
+    const std::string problem = ReadTextFile(path.string(), kMaxSceneFileBytes, "scene file", text);
+    if (!problem.empty()) throw SceneFileError(path.string() + ": " + problem);
+    return text;
 }
 
 }  // namespace

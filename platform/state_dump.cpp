@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/ads.h"
+#include "platform/app.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/registry.h"
@@ -178,10 +179,14 @@ ojson DumpState(Engine& engine, const std::string& label, long long frame) {
     for (const StaticInfo* i : statics) st[i->name] = *i->value;
     s["statics"] = std::move(st);
 
+    // The keys come sorted and once each: appended straight to the ordered object, whose
+    // own insert would search all the keys before it each time.
     ojson store = ojson::object();
+    auto& entries = static_cast<ojson::object_t::Container&>(store.get_ref<ojson::object_t&>());
+    entries.reserve(engine.Stored().All().size());
     for (const auto& [key, value] : engine.Stored().All()) {
-        if (const int* i = std::get_if<int>(&value)) store[key] = *i;
-        else store[key] = std::get<std::string>(value);
+        if (const int* i = std::get_if<int>(&value)) entries.emplace_back(key, *i);
+        else entries.emplace_back(key, std::get<std::string>(value));
     }
     s["store"] = std::move(store);
 
@@ -214,6 +219,14 @@ ojson DumpState(Engine& engine, const std::string& label, long long frame) {
                          {"source", r.source}});
     s["audio"] = std::move(audio);
     s["ads"] = DumpAds(engine.Ads());
+
+    ojson mixer = ojson::object();
+    const Mixer& levels = engine.AudioMixer();
+    for (const char* name : {"Music", "Effects"}) mixer[name] = TidyFloat(levels.GetFloat(name));
+    for (const auto& [name, dB] : levels.Levels())
+        if (!mixer.contains(name)) mixer[name] = TidyFloat(dB);
+    s["mixer"] = std::move(mixer);
+    s["opened"] = engine.App().OpenedURLs();
     return s;
 }
 

@@ -6,7 +6,8 @@
 //    "audio": [{"frame", "clip", "pitch", "group", "source"}],
 //    "ads": {"supported", "initialisations": [{"frame", "gameId", "testMode"}],
 //            "banner": {"state": "none"|"shown"|"hidden"|"destroyed", "placement", "position"},
-//            "shows": [{"frame", "placement", "resultHandler", "result"}]}}
+//            "shows": [{"frame", "placement", "resultHandler", "result"}]},
+//    "mixer": {"Music": dB, "Effects": dB}, "opened": [web address...]}
 // and a dump is {"snapshots": [STATE...], "final": STATE}.
 //
 // Names repeat ("TankBody" in every tank, "feeler" on every bot); a "path" does not: it is the

@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/json_problem.h"
+#include "platform/text_file.h"
 
 namespace br {
 
@@ -32,6 +33,8 @@ using json = nlohmann::json;
 namespace fs = std::filesystem;
 
 constexpr int kVersion = 1;
+// Far above what six keys and a nickname take; a larger file is no save of ours.
+constexpr size_t kMaxFileBytes = 64 * kMegabyte;
 
 // Well-formed UTF-8 as Unicode defines it: no overlong forms, no surrogates, nothing past
 // U+10FFFF. The JSON writer refuses anything else.
@@ -146,6 +149,7 @@ int Store::GetInt(std::string_view key, int defaultValue) const {
     auto it = values_.find(key);
     if (it == values_.end()) return defaultValue;
     if (const int* v = std::get_if<int>(&it->second)) return *v;
+    WrongType(it->first, "a string", "a whole number");
     return defaultValue;
 }
 
@@ -158,7 +162,37 @@ std::string Store::GetString(std::string_view key, const std::string& defaultVal
     auto it = values_.find(key);
     if (it == values_.end()) return defaultValue;
     if (const std::string* v = std::get_if<std::string>(&it->second)) return *v;
+    WrongType(it->first, "a whole number", "text");
     return defaultValue;
+}
+
+void Store::WrongType(const std::string& key, const char* holds, const char* wanted) const {
+    // Told once per key. The game goes on with the default and will write over the value,
+    // so the file as it was is kept aside first: whatever the player had is not lost.
+    if (!wrongTypeTold_.insert(key).second) return;
+    std::string kept;
+    if (!path_.empty() && !keptAside_.empty()) kept = keptAside_;
+    else if (!path_.empty()) kept = keptAside_ = KeepCopy();
+    Tell("the saved value \"" + key + "\" in " + (path_.empty() ? std::string("the store") : path_) + " holds " +
+         holds + " where " + wanted + " belongs; the game uses the default" +
+         (path_.empty() ? std::string()
+                        : kept.empty() ? std::string(" (the file could not be kept aside)")
+                                       : " (the file as it was is kept as " + kept + ")"));
+}
+
+std::string Store::KeepCopy() const {
+    // A hard link to the file on disk: a save writes a new file and renames it over the
+    // name, so the link goes on holding the old contents.
+    std::error_code ec;
+    if (!fs::is_regular_file(path_, ec)) return "";
+    for (int n = 1; n < 100000; ++n) {
+        const std::string candidate = path_ + ".wrong-type-" + std::to_string(n);
+        if (::link(path_.c_str(), candidate.c_str()) == 0) return candidate;
+        if (errno == EEXIST) continue;
+        fs::copy_file(path_, candidate, fs::copy_options::none, ec);  // file systems without links
+        return ec ? "" : candidate;
+    }
+    return "";
 }
 
 void Store::SetString(std::string_view key, std::string value) {
@@ -181,11 +215,7 @@ std::string Store::Serialize(const std::map<std::string, Value, std::less<>>& va
 
 std::string Store::Parse(const std::string& text, std::map<std::string, Value, std::less<>>& values) {
     json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        return "bad JSON: " + JsonProblem(e);
-    }
+    if (const std::string problem = ParseJsonText(text, doc); !problem.empty()) return "bad JSON: " + problem;
     if (!doc.is_object()) return "not an object of stored values";
     if (!doc.contains("version") || doc["version"] != kVersion) return "not a version " + std::to_string(kVersion) + " file";
     if (!doc.contains("values") || !doc["values"].is_object()) return "no \"values\"";
@@ -220,16 +250,14 @@ void Store::Load() {
     // A save that was cut short leaves only its temporary file; the last good file is intact.
     std::error_code ec;
     fs::remove(path_ + ".tmp", ec);
-    if (!fs::exists(path_, ec)) return;  // a fresh installation
+    if (!fs::exists(fs::symlink_status(path_, ec))) return;  // a fresh installation
 
-    std::ifstream in(path_, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
-        SetAside(std::string("it cannot be read: ") + std::strerror(errno));
+    std::string text;
+    if (const std::string problem = ReadTextFile(path_, kMaxFileBytes, "save file", text); !problem.empty()) {
+        SetAside("it " + problem);
         return;
     }
-    const std::string problem = Parse(text.str(), values_);
+    const std::string problem = Parse(text, values_);
     if (!problem.empty()) SetAside(problem);
 }
 
@@ -269,7 +297,8 @@ bool Store::Save() {
     auto failed = [&](const char* step) {
         const std::string why = std::strerror(errno);
         ::unlink(tmp.c_str());
-        Tell("the progress could not be saved to " + path_ + " (" + step + ": " + why + ")");
+        if (!lastSaveFailed_) Tell("the progress could not be saved to " + path_ + " (" + step + ": " + why + ")");
+        lastSaveFailed_ = true;
         return false;
     };
     // A new file, flushed to the disk, then renamed over the old one: a crash at any moment
@@ -291,9 +320,17 @@ bool Store::Save() {
         ::close(dir);
     }
     dirty_ = false;
+    if (lastSaveFailed_) Tell("the progress is saved again to " + path_);
+    lastSaveFailed_ = false;
     return true;
 }
 
 bool Store::SaveIfChanged() { return dirty_ ? Save() : true; }
+
+void Store::SaveChanges(double now) {
+    if (!dirty_ || now < nextSaveAt_) return;
+    const bool saved = Save();
+    nextSaveAt_ = now + (saved ? kMinSaveInterval : kRetryInterval);
+}
 
 }  // namespace br

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -26,8 +27,16 @@ public:
 
     // Writes the values to disk now. Returns false (and reports) when it could not.
     bool Save();
-    // Saves only if something changed since the last save (normal exit).
+    // Saves only if something changed since the last save (exit, focus lost, background).
     bool SaveIfChanged();
+    // The engine's call at the end of every frame, with the real time in seconds: values
+    // written without an explicit save reach the disk in the frame they changed, but the file
+    // is written at most once per kMinSaveInterval (a change that comes sooner waits for the
+    // first frame after it), and after a failed save not again before kRetryInterval.
+    void SaveChanges(double now);
+    static constexpr double kMinSaveInterval = 0.25;
+    static constexpr double kRetryInterval = 5;
+    bool HasUnsavedChanges() const { return dirty_; }
 
     using Value = std::variant<int, std::string>;
     const std::map<std::string, Value, std::less<>>& All() const { return values_; }
@@ -46,10 +55,16 @@ private:
     void Load();
     void SetAside(const std::string& reason);
     void Tell(const std::string& message) const;
+    void WrongType(const std::string& key, const char* holds, const char* wanted) const;
+    std::string KeepCopy() const;
     std::string path_;
     std::map<std::string, Value, std::less<>> values_;
     bool dirty_ = false;
+    double nextSaveAt_ = 0;     // real time before which SaveChanges waits
+    bool lastSaveFailed_ = false;  // a failure is told once, until a save works again
     std::string loadProblem_;
+    mutable std::set<std::string, std::less<>> wrongTypeTold_;
+    mutable std::string keptAside_;
 };
 
 }  // namespace br

@@ -23,6 +23,7 @@ BR_REGISTER(WorldCanvas);
 void TextLabel::Describe(TypeBuilder<TextLabel>& t) {
     t.Field("text", &TextLabel::text).Field("fontSize", &TextLabel::fontSize).Field("color", &TextLabel::color);
     t.Field("bold", &TextLabel::bold).Enum("align", &TextLabel::align, {"left", "center", "right"});
+    t.Field("fit", &TextLabel::fit);
 }
 BR_REGISTER(TextLabel);
 

@@ -49,6 +49,12 @@ class TextLabel : public Component {
     Color color{};
     bool bold = false;
     int align = static_cast<int>(TextAlign::Center);
+    // One line that stays inside its box whatever the text holds (a player's nickname): it
+    // shrinks to at most kFitMinScale of its size and is then cut short with an ellipsis.
+    bool fit = false;
+
+    static constexpr float kFitMinScale = 0.6f;
+    static constexpr int kFitMaxChars = 64;  // more than a box ever shows
 };
 
 // A label whose text may hold <b>...</b> and <color=#rrggbb>...</color> (or #rrggbbaa).

@@ -35,7 +35,7 @@ SdlAudioOutput* InstallAudio(Engine& engine) {
         engine.CurrentScene().ForEachObject([&](SceneObject& o) {
             const AudioSource* s = o.Get<AudioSource>();
             if (s && o.Shown() && s->loop && s->playOnShow && !s->clip.empty())
-                raw->StartMusic(s->clip, s->volume, s->output);
+                raw->StartMusic(s->clip, s->volume, s->Group());
         });
     return raw;
 }

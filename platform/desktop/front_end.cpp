@@ -11,9 +11,18 @@
 #include "platform/desktop/world_painter.h"
 #include "platform/drawn_pose.h"
 #include "platform/scene.h"
+#include "platform/store.h"
 
 namespace br {
 namespace {
+
+// The player may not come back: what changed is written now, not a moment later.
+void SaveWhenLeaving(Engine& engine, const SDL_Event& e) {
+    const bool leaving = (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ||
+                         e.type == SDL_APP_WILLENTERBACKGROUND || e.type == SDL_APP_DIDENTERBACKGROUND ||
+                         e.type == SDL_APP_TERMINATING;
+    if (leaving) engine.Stored().SaveIfChanged();
+}
 constexpr float kDefaultViewWidth = 20;  // world units across the screen without a camera
 }
 
@@ -64,6 +73,7 @@ void DesktopFrontEnd::Covered(Engine& engine) {
     const Vec2 screen = window_.LogicalSize();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        SaveWhenLeaving(engine, e);
         if (!WindowKey(e) && ads) AdVideoEvent(*ads, e, screen);
     }
     Draw(engine);
@@ -76,6 +86,7 @@ void DesktopFrontEnd::Input(Engine& engine) {
     SDL_Event e;
     bool built = false;
     while (SDL_PollEvent(&e)) {
+        SaveWhenLeaving(engine, e);
         if (WindowKey(e)) continue;
         // Handlers may show, hide or move widgets: each press sees the screen as it is now.
         const bool pointer = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP ||

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "platform/desktop/canvas_layout.h"
 #include "platform/desktop/painter.h"
@@ -87,6 +89,35 @@ void DrawTextInput(Painter& p, const WidgetBox& box, const TextInput& in, double
     SDL_RenderSetClipRect(p.Renderer(), nullptr);
 }
 
+// A fitted label: valid text on one line (bad bytes shown as U+FFFD, line breaks and other
+// control characters dropped), smaller if it must be, and cut with an ellipsis if even that
+// is too wide.
+void DrawFittedLabel(Painter& p, const WidgetBox& box, const TextLabel& l) {
+    const Rect& r = box.rect;
+    std::string text = SanitizeText(l.text, TextLabel::kFitMaxChars);
+    if (text.empty()) return;
+    float size = static_cast<float>(l.fontSize) * box.pixelsPerUnit;
+    float width = p.TextWidth(text, size, l.bold);
+    if (width > r.w && width > 0) {
+        size = std::max(size * TextLabel::kFitMinScale, size * r.w / width);
+        width = p.TextWidth(text, size, l.bold);
+    }
+    if (width > r.w) {
+        // The longest run of whole characters that fits with the ellipsis after it.
+        std::vector<size_t> ends;  // byte offsets after each character
+        for (size_t i = 1; i <= text.size(); ++i)
+            if (i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ends.push_back(i);
+        size_t lo = 0, hi = ends.size();
+        while (lo < hi) {
+            const size_t mid = (lo + hi + 1) / 2;
+            if (p.TextWidth(text.substr(0, ends[mid - 1]) + "\xE2\x80\xA6", size, l.bold) <= r.w) lo = mid;
+            else hi = mid - 1;
+        }
+        text = (lo == 0 ? std::string() : text.substr(0, ends[lo - 1])) + "\xE2\x80\xA6";
+    }
+    p.Text({{text, l.color, l.bold}}, r, size, AlignOf(l.align), false);
+}
+
 }  // namespace
 
 void DrawWidgets(Painter& p, const CanvasLayout& layout, double realTime) {
@@ -96,7 +127,8 @@ void DrawWidgets(Painter& p, const CanvasLayout& layout, double realTime) {
         if (const Slider* s = o.Get<Slider>()) DrawSlider(p, box, *s);
         if (const Toggle* t = o.Get<Toggle>()) DrawToggle(p, box, *t);
         if (const TextInput* in = o.Get<TextInput>()) DrawTextInput(p, box, *in, realTime);
-        if (const TextLabel* l = o.Get<TextLabel>(); l && !l->text.empty())
+        if (const TextLabel* l = o.Get<TextLabel>(); l && !l->text.empty() && l->fit) DrawFittedLabel(p, box, *l);
+        else if (l && !l->text.empty())
             p.Text({{l->text, l->color, l->bold}}, box.rect, static_cast<float>(l->fontSize) * box.pixelsPerUnit,
                    AlignOf(l->align));
         if (const RichTextLabel* l = o.Get<RichTextLabel>(); l && !l->text.empty()) {

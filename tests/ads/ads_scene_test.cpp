@@ -2,7 +2,10 @@
 // the local ad network: the death panel's double-coins video, the menu's coins video and
 // its label, the banner, and the hero's every-third-death video.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <climits>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -46,12 +49,18 @@ public:
 };
 
 struct Game {
+    std::filesystem::path dataDir;
     std::unique_ptr<br::Engine> engine;
     std::string problems;
 
     explicit Game(br::AdNetworkMode mode, br::ShowResult result = br::ShowResult::Finished, float timeScale = 1) {
+        static int games = 0;
+        dataDir = std::filesystem::temp_directory_path() /
+                  ("botrush_ads_" + std::to_string(getpid()) + "_" + std::to_string(++games));
+        std::filesystem::remove_all(dataDir);
         br::EngineOptions o;
         o.assetsDir = BR_SOURCE_DIR "/assets";
+        o.dataDir = dataDir.string();
         o.ads = mode;
         o.adResult = result;
         engine = std::make_unique<br::Engine>(o);
@@ -62,6 +71,10 @@ struct Game {
         TotalCoinsValue::totalCoins = 0;
         engine->GetClock().SetTimeScale(timeScale);
     }
+    ~Game() {
+        engine.reset();
+        std::filesystem::remove_all(dataDir);
+    }
     br::Scene& Scene() { return engine->CurrentScene(); }
     br::SceneObject& Obj(const char* name) { return *Scene().Find(name); }
     const br::AdRecord& Record() { return *engine->Ads().Record(); }
@@ -71,6 +84,7 @@ struct Game {
     }
     int Bank() { return TotalCoinsValue::totalCoins; }
     int Stored() { return engine->Stored().GetInt("Total Score"); }
+    int OnDisk() { return br::Store(dataDir.string()).GetInt("Total Score"); }
 
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine->RunFrame(kDt);
@@ -131,6 +145,7 @@ TEST(DoubleCoinsVideo, AFinishedVideoPaysTwiceTheRunCoinsAndOnlyFinishedPays) {
         g.Frames(2);  // the result comes in before the next frame
         EXPECT_EQ(g.Bank(), c.bank);
         EXPECT_EQ(g.Stored(), c.bank);
+        EXPECT_EQ(g.OnDisk(), c.bank) << "saved at once";
         EXPECT_EQ(ScoreScript::coinsValue, c.runCoins);
         EXPECT_FALSE(g.Obj("xcoins").ShownSelf());
         ASSERT_EQ(g.Record().shows.size(), c.shown ? 1u : 0u);
@@ -144,6 +159,20 @@ TEST(DoubleCoinsVideo, AFinishedVideoPaysTwiceTheRunCoinsAndOnlyFinishedPays) {
     }
 }
 
+
+// The counters are 32-bit: near the limit the doubled coins hold at it instead of wrapping
+// round to a negative bank.
+TEST(DoubleCoinsVideo, ABankNearTheLimitStaysAtTheLimit) {
+    Game g(br::AdNetworkMode::Ready, br::ShowResult::Finished);
+    Static("HEROSCRIPT.advCount") = 0;
+    g.DieInTheLevel(INT32_MAX - 5);
+    ASSERT_EQ(g.Bank(), INT32_MAX - 5);
+    g.Click("xcoins");
+    g.Frames(2);
+    EXPECT_EQ(g.Bank(), INT32_MAX);
+    EXPECT_EQ(g.Stored(), INT32_MAX);
+    EXPECT_EQ(ScoreScript::coinsValue, INT32_MAX);
+}
 TEST(DoubleCoinsVideo, EveryThirdDeathShowsAVideoThatPaysNothing) {
     Game g(br::AdNetworkMode::Ready);
     Static("HEROSCRIPT.advCount") = 1;
@@ -185,6 +214,7 @@ TEST(CoinsVideo, AFinishedVideoGrantsTenToNinetyNineShownForTwoSecondsAndDestroy
         bank += reward;
         ASSERT_EQ(g.Bank(), bank);
         ASSERT_EQ(g.Stored(), bank);
+        ASSERT_EQ(g.OnDisk(), bank) << "saved at once";
         ASSERT_TRUE(label.Object().ShownSelf());
         ASSERT_EQ(label.text, "COINS + " + std::to_string(reward));
         g.Frames(130);  // past the 2 s

@@ -1,6 +1,8 @@
 // Headless runs of the level as the scene files build it, with the real physics.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -176,6 +178,19 @@ TEST_F(Level, KillLineBanksTheRunCoinsSavesThemAndFreezesThreeSecondsLater) {
     EXPECT_EQ(Now(), frozenAt);
     EXPECT_EQ(TotalCoinsValue::totalCoins, 107);
     EXPECT_EQ(problems, "");
+}
+
+// The bank is a 32-bit counter: at its limit a death keeps it there instead of wrapping
+// it round to a negative number, in the counter and in the store.
+TEST_F(Level, ABankAtTheLimitStaysAtTheLimit) {
+    TotalCoinsValue::totalCoins = INT32_MAX;
+    engine.Stored().SetInt("Total Score", INT32_MAX);
+    ScoreScript::coinsValue = 2;
+    heroObj->SetPosition({11, 0.8f, 0});  // over the first gap
+    for (int i = 0; i < 300 && heroObj->ShownSelf(); ++i) Frames(1);
+    ASSERT_FALSE(heroObj->ShownSelf()) << "never reached the kill line";
+    EXPECT_EQ(TotalCoinsValue::totalCoins, INT32_MAX);
+    EXPECT_EQ(br::Store(dataDir).GetInt("Total Score"), INT32_MAX);
 }
 
 // Two deadly contacts that begin in the same physics step: the first kills and hides him,

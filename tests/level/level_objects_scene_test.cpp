@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "level/CameraController.h"
+#include "platform/graphics.h"
 #include "platform/physics.h"
+#include "platform/ui.h"
 #include "tests/weapons/scene1_fixture.h"
 
 namespace weapontest {
@@ -140,6 +144,107 @@ TEST_F(LevelObjects, TheViewLeadsAWalkingHero) {
     RunFor(2);
     EXPECT_GT(hero->Position().x - view.Position().x, 1.5f);
     left.Release(true);
+}
+
+// Every platform and every placed coin of the level, each with a run on the hero's own
+// buttons that gets him there from the ground: times in seconds from the start of the run,
+// R and L press a direction, S releases it, J jumps.
+TEST_F(LevelObjects, EveryPlatformAndPlacedCoinCanBeReached) {
+    struct Press {
+        double at;
+        char what;
+    };
+    struct Case {
+        const char* target;  // a platform to stand on, or a coin to take
+        float startX;
+        std::vector<Press> run;
+    };
+    const Case cases[] = {
+        {"Platform1", 12.5f, {{0, 'R'}, {0.2, 'J'}, {1.0, 'S'}}},
+        {"COINTIME1", 12.5f, {{0, 'R'}, {0.2, 'J'}, {1.0, 'S'}}},
+        {"Platform2", 25.0f, {{0, 'R'}, {0.1, 'J'}, {0.7, 'S'}}},
+        {"Platform3", 44.8f, {{0, 'L'}, {0, 'J'}, {0.7, 'S'}}},
+        {"CoinAMMO2", 44.8f, {{0, 'L'}, {0, 'J'}, {0.7, 'S'}}},
+        {"Step", 60.0f, {{0, 'L'}, {0.1, 'J'}, {0.85, 'S'}}},
+        {"Platform4", 60.0f, {{0, 'L'}, {0.2, 'J'}, {1.2, 'J'}, {1.7, 'S'}}},
+        {"FallingPlatform1", 44.0f, {{0, 'R'}, {0.4, 'S'}}},
+        {"FallingPlatform2", 9.0f, {{0, 'R'}, {0.4, 'S'}}},
+        {"COINTIME2", 44.0f, {{0, 'R'}, {0.35, 'J'}, {0.5, 'S'}}},
+        {"CoinARMOR0", 0.0f, {{0, 'R'}}},
+        {"CoinARMOR1", 32.0f, {{0, 'R'}}},
+        {"CoinARMOR2", 60.0f, {{0, 'L'}, {0.1, 'J'}, {0.85, 'S'}}},
+        {"CoinAMMO1", 12.5f, {{0, 'R'}}},
+        {"CoinAMMO3", 59.0f, {{0, 'R'}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        Load(c.startX);
+        br::SceneObject& target = Obj(c.target);
+        const bool coin = target.Get<br::CircleCollider>() && target.Get<br::CircleCollider>()->isTrigger;
+        br::ObjectRef ref = &target;
+        const double start = Now();
+        size_t next = 0;
+        float top = -100;
+        bool reached = false;
+        while (!reached && Now() - start < 4 && !Dead()) {
+            while (next < c.run.size() && Now() - start >= c.run[next].at - 1e-6) {
+                switch (c.run[next++].what) {
+                    case 'R': heroScript->RightButtonDown(); break;
+                    case 'L': heroScript->LeftButtonDown(); break;
+                    case 'S': heroScript->Stop(); break;
+                    case 'J': heroScript->OnClickJump(); break;
+                }
+            }
+            Frames(1);
+            top = std::max(top, hero->Position().y - 0.75f);
+            if (coin) {
+                reached = !ref;
+            } else {
+                const br::BoxCollider& box = *target.Get<br::BoxCollider>();
+                const float surface = target.Position().y + box.size.y * 0.5f;
+                const float dx = std::fabs(hero->Position().x - target.Position().x);
+                reached = heroScript->IsGrounded && dx < box.size.x * 0.5f &&
+                          std::fabs(hero->Position().y - 0.75f - surface) < 0.1f;
+            }
+        }
+        EXPECT_TRUE(reached) << "feet rose to " << top << ", hero at " << hero->Position().x << ", " << hero->Position().y;
+        EXPECT_FALSE(Dead());
+    }
+}
+
+// Wherever the camera can go, the view shows the level's own scenery and never the empty
+// background: past both end walls with the hero walking against them, and down to where a
+// falling hero meets the kill line. (Above the sky pictures the background is the sky's own
+// colour.)
+TEST_F(LevelObjects, TheSceneryFillsEveryViewTheCameraCanShow) {
+    const auto& follow = *Obj("FollowCamera").Get<CameraController>();
+    const float viewWidth = Obj("FollowCamera/CameraView").Get<br::Camera>()->viewWidth;
+    const float halfW = viewWidth / 2, halfH = viewWidth * 9 / 16 / 2;
+    const float wallLeft = -16, wallRight = 66, killLine = -8;
+    const float lead = follow.offset.x, lift = follow.offset.y;
+    const float xMin = wallLeft - lead - halfW, xMax = wallRight + lead + halfW;
+    const float yMin = killLine + lift - halfH, yMax = 7;
+    struct Box {
+        float x0, y0, x1, y1;
+    };
+    std::vector<Box> boxes;
+    scene->ForEachObject([&](br::SceneObject& o) {
+        const br::Sprite* sp = o.Get<br::Sprite>();
+        if (!sp || !o.Shown() || o.Get<br::UIRect>()) return;
+        const br::Vec3 p = o.Position();
+        const br::Vec3 sc = o.Scale();
+        const float w = std::fabs(sp->size.x * sc.x) / 2, h = std::fabs(sp->size.y * sc.y) / 2;
+        boxes.push_back({p.x - w, p.y - h, p.x + w, p.y + h});
+    });
+    int bare = 0;
+    for (float x = xMin; x <= xMax; x += 0.25f)
+        for (float y = yMin; y <= yMax; y += 0.25f) {
+            const bool covered = std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) {
+                return x >= b.x0 && x <= b.x1 && y >= b.y0 && y <= b.y1;
+            });
+            if (!covered && bare++ < 5) ADD_FAILURE() << "nothing drawn at " << x << ", " << y;
+        }
+    EXPECT_EQ(bare, 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -673,6 +674,48 @@ TEST_F(PhysicsFixture, BadShapesAreReportedOnceAndTakeNoPart) {
     EXPECT_NE(reports[0].find("PolygonCollider on 'flat'"), std::string::npos);
     EXPECT_NE(reports[1].find("EdgeCollider on 'dot'"), std::string::npos);
     EXPECT_FALSE(FoundAt({1, 0}));
+}
+
+// Scene files and input files are checked where they set these values; a script writes
+// the fields directly. Whatever it writes, Box2D gets values it copes with: the bodies stay
+// finite, each problem is told once, and a shape too large takes no part.
+TEST_F(PhysicsFixture, WhatAScriptWritesIsHeldToWhatTheWorldCopesWith) {
+    std::vector<std::string> reports;
+    engine.reporter = [&](const std::string& m) { reports.push_back(m); };
+    Ground();
+    SceneObject& damped = Box("damped", {-6, 1}, {1, 1}, RigidBody::Dynamic);
+    SceneObject& slippery = Box("slippery", {-3, 1}, {1, 1}, RigidBody::Dynamic);
+    SceneObject& light = Box("light", {0, 1}, {1, 1}, RigidBody::Dynamic);
+    SceneObject& huge = Box("huge", {3, 1}, {1, 1}, RigidBody::Dynamic);
+    SceneObject& far = Box("far", {6, 1}, {1, 1}, RigidBody::Dynamic);
+    Frames(2);
+    damped.Get<RigidBody>()->linearDamping = -1;
+    slippery.Get<BoxCollider>()->friction = -1;
+    light.Get<RigidBody>()->mass = 1e-45f;
+    huge.Get<BoxCollider>()->size = {1e30f, 1};
+    far.SetPosition({1e38f, 0, 0});
+    far.Get<RigidBody>()->SetVelocity({INFINITY, 0});
+    Frames(60);
+    for (SceneObject* o : {&damped, &slippery, &light, &far}) {
+        SCOPED_TRACE(o->Name());
+        EXPECT_TRUE(std::isfinite(o->Position().x) && std::isfinite(o->Position().y));
+        EXPECT_TRUE(std::isfinite(o->Get<RigidBody>()->Velocity().x));
+    }
+    EXPECT_NEAR(damped.Position().y, 0.5f, 0.05f);  // still resting on the ground
+    EXPECT_EQ(damped.Get<RigidBody>()->linearDamping, 0);
+    EXPECT_EQ(slippery.Get<BoxCollider>()->friction, 0);
+    EXPECT_LE(std::fabs(far.Position().x), 1e6f);
+    EXPECT_FALSE(FoundAt({3, 1}));  // the huge box is out of the world
+    const std::string all = [&] {
+        std::string s;
+        for (const auto& r : reports) s += r + "\n";
+        return s;
+    }();
+    EXPECT_EQ(reports.size(), 5u) << all;
+    for (const char* told : {"RigidBody on 'damped': linearDamping", "BoxCollider on 'slippery': friction",
+                             "RigidBody on 'light': mass must be from 1e-06", "BoxCollider on 'huge': the shape reaches beyond",
+                             "BoxCollider on 'far': the shape reaches beyond"})
+        EXPECT_NE(all.find(told), std::string::npos) << told << "\n" << all;
 }
 
 }  // namespace

@@ -134,6 +134,8 @@ TEST(RunnerInput, RefusesBadEvents) {
         {R"([{"frame": 0, "store": {"k": 1.5}}])", "key 'k': a stored value is a whole number"},
         {R"([{"frame": 0, "type": "A"}])", "needs a \"text\""},
         {R"([{"frame": 0, "click": "A"},)", "bad JSON"},
+        {R"([{"frame": 0, "move": "A", "to": [1e39, 0]}])", "numbers from -1000000 to 1000000"},
+        {R"([{"frame": 0, "set": "RunnerProbe.speed", "value": 1e400}])", "bad JSON: number overflow"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -373,10 +375,14 @@ TEST(Program, BrokenInputGivesExitCodeTwo) {
          "unknown class 'Nobody'"},
         {"--headless --assets " + kAssets + " --input " + (dir.path / "missing.json").string(), "cannot be read"},
         {"--headless --assets " + kAssets + " --scene 9", "scene 9 does not exist"},
+        {"--headless --assets " + kAssets + " --input /dev/zero", "/dev/zero: is not a regular file"},
+        // The data folder comes last: a folder name longer than the system allows.
+        {"--headless --frames 1 --assets " + kAssets + data + " --data-dir " + (dir.path / std::string(300, 'd')).string(),
+         "cannot be made: File name too long"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
-        const ProgramResult r = RunBotrush(dir, c.args + data);
+        const ProgramResult r = RunBotrush(dir, c.args.find("--data-dir") == std::string::npos ? c.args + data : c.args);
         EXPECT_EQ(r.code, 2);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
@@ -443,6 +449,25 @@ TEST(Program, SaysWhatItCannotDoAndDatesSnapshotsByTheirFrame) {
     // The runs without --data-dir cleaned up after themselves and left the player's folder alone.
     EXPECT_TRUE(fs::is_empty(tmp));
     EXPECT_TRUE(fs::is_empty(home));
+}
+
+// A run that starts in the level or the main menu reads the bank as the title's play
+// button does: a death banks the run coins onto what was stored, not onto 0.
+TEST(Program, AStartPastTheTitleBanksOntoTheStoredBank) {
+    TempDir dir;
+    std::ofstream(dir.path / "store.json") << R"({"version": 1, "values": {"Total Score": 500}})";
+    std::ofstream(dir.path / "die.json") << R"([{"frame": 0, "move": "Hero", "to": [11, 0.8]}])";
+    const ProgramResult r = RunBotrush(dir, "--headless --scene 1 --frames 200 --dump - --data-dir " +
+                                                dir.path.string() + " --input " + (dir.path / "die.json").string());
+    ASSERT_EQ(r.code, 0) << r.err;
+    const json dump = json::parse(r.out);
+    const json& statics = dump["final"]["statics"];
+    ASSERT_EQ(statics["HEROSCRIPT.advCount"], 1);  // he died once
+    // Bots shot after the death still pay run coins, so the bank is 500 and a few more.
+    const int stored = Store(dir.path.string()).GetInt("Total Score");
+    EXPECT_GE(stored, 500);
+    EXPECT_LT(stored, 600);
+    EXPECT_EQ(statics["TotalCoinsValue.totalCoins"], stored);
 }
 
 TEST(Program, StoredValuesSurviveARestartAndACorruptFileIsKeptAside) {

@@ -136,6 +136,8 @@ struct BrokenCase {
     const char* problem;  // expected in the message
 };
 
+const std::string kDeepNesting = std::string(300, '[') + std::string(300, ']');
+
 const BrokenCase kBroken[] = {
     {"bad JSON", R"({"objects": [{"name": "A"},]})", "bad JSON", "line 1"},
     {"unknown component type", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
@@ -177,7 +179,29 @@ const BrokenCase kBroken[] = {
      "expected [x, y, z]"},
     {"enum name", R"({"objects": [{"name": "A", "components": [{"type": "LoaderProbe", "mode": "quick"}]}]})",
      "/objects/0/components/0/mode", "expected one of \"slow\", \"fast\""},
-    {"physics step", R"({"physics": {"step": 0}, "objects": []})", "/physics/step", "more than 0"},
+    {"physics step", R"({"physics": {"step": 0}, "objects": []})", "/physics/step", "from 0.001 to 1"},
+    {"physics step too small to finish a frame", R"({"physics": {"step": 1e-30}, "objects": []})", "/physics/step",
+     "from 0.001 to 1, not 1e-30"},
+    {"number too large for a double", R"({"objects": [{"name": "A", "position": [1e400, 0, 0]}]})", "bad JSON",
+     "number overflow"},
+    {"nesting deeper than any scene", kDeepNesting.c_str(), "bad JSON",
+     "nested deeper than 256 levels"},
+    // Values Box2D stops on, each where the file sets it.
+    {"negative damping",
+     R"({"objects": [{"name": "A", "components": [{"type": "RigidBody", "linearDamping": -1}]}]})",
+     "/objects/0/components/0/linearDamping", "from 0 to 1e+06, got -1"},
+    {"negative friction", R"({"objects": [{"name": "A", "components": [{"type": "BoxCollider", "friction": -1}]}]})",
+     "/objects/0/components/0/friction", "from 0 to 1e+06"},
+    {"huge box", R"({"objects": [{"name": "A", "components": [{"type": "BoxCollider", "size": [1e30, 1]}]}]})",
+     "/objects/0/components/0/size/0", "from -1e+06 to 1e+06"},
+    {"huge circle", R"({"objects": [{"name": "A", "components": [{"type": "CircleCollider", "radius": 1e30}]}]})",
+     "/objects/0/components/0/radius", "from 0 to 1e+06"},
+    {"denormal mass", R"({"objects": [{"name": "A", "components": [{"type": "RigidBody", "mass": 1e-45}]}]})",
+     "/objects/0/components/0/mass", "from 1e-06 to 1e+09"},
+    {"position out of reach", R"({"objects": [{"name": "A", "position": [1e20, 0, 0]}]})", "/objects/0/position/0",
+     "from -1e+06 to 1e+06"},
+    {"scale out of reach", R"({"objects": [{"name": "A", "scale": 1e30}]})", "/objects/0/scale",
+     "from -1e+06 to 1e+06"},
 };
 
 TEST_F(LoaderFixture, BrokenFilesSayWhereAndWhat) {
@@ -192,6 +216,17 @@ TEST_F(LoaderFixture, BrokenFilesSayWhereAndWhat) {
             EXPECT_NE(msg.find(c.place), std::string::npos) << msg;
             EXPECT_NE(msg.find(c.problem), std::string::npos) << msg;
         }
+    }
+}
+
+TEST_F(LoaderFixture, BytesAfterTheSceneAreRefused) {
+    // A zero byte would end the JSON reader's input early and hide what follows it.
+    const std::string text = std::string(R"({"objects": []})") + '\0' + "garbage";
+    try {
+        LoadSceneFromString(engine, 0, text, "tail.json", kAssets);
+        ADD_FAILURE() << "loaded without complaint";
+    } catch (const SceneFileError& e) {
+        EXPECT_EQ(std::string(e.what()), "tail.json: bad JSON: a zero byte at offset 15 (a JSON file holds text only)");
     }
 }
 

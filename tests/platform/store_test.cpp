@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <climits>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "platform/engine.h"
+#include "platform/scene.h"
 
 namespace br {
 namespace {
@@ -64,6 +69,53 @@ TEST_F(StoreFixture, ANormalExitSavesWhatChanged) {
     EXPECT_EQ(Store(dir.string()).GetInt("isShipGunSold"), 3);
 }
 
+// Values written without a save reach the disk at the end of the frame that wrote them; the
+// file is written at most once per quarter second, and a change that comes sooner waits for
+// the first frame after that.
+TEST_F(StoreFixture, ChangesReachTheDiskAtTheEndOfTheirFrameAtMostFourTimesASecond) {
+    EngineOptions o;
+    o.dataDir = dir.string();
+    Engine engine(o);
+    engine.SetSceneFactory([](Engine& e, int n) { return std::make_unique<Scene>(e, n); });
+    engine.LoadSceneNow(0);
+    auto onDisk = [&] { return Store(dir.string()).GetInt("BUTTONS", -1); };
+    const float dt = 1.0f / 60;
+
+    engine.RunFrame(dt);
+    EXPECT_FALSE(fs::exists(File()));  // nothing changed, nothing written
+    engine.Stored().SetInt("BUTTONS", 1);  // as a handler in the next frame's input would
+    engine.RunFrame(dt);
+    EXPECT_EQ(onDisk(), 1);
+    engine.Stored().SetInt("BUTTONS", 2);
+    int frames = 0;
+    while (onDisk() != 2 && frames < 60) {
+        engine.RunFrame(dt);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 15);  // 0.25 s after the first write
+    EXPECT_FALSE(engine.Stored().HasUnsavedChanges());
+}
+
+// A disk that refuses every save is told once, not four times a second, and the values stay
+// in memory for the game.
+TEST_F(StoreFixture, ASaveThatKeepsFailingIsToldOnce) {
+    Write(dir / "blocker", "a file where the data folder should be");
+    EngineOptions o;
+    o.dataDir = (dir / "blocker").string();
+    std::vector<std::string> told;  // outlives the engine, which reports until its end
+    Engine engine(o);
+    engine.reporter = [&](const std::string& m) { told.push_back(m); };
+    engine.SetSceneFactory([](Engine& e, int n) { return std::make_unique<Scene>(e, n); });
+    engine.LoadSceneNow(0);
+    for (int i = 0; i < 60 * 12; ++i) {
+        engine.Stored().SetInt("Total Score", i);
+        engine.RunFrame(1.0f / 60);
+    }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("could not be saved"), std::string::npos);
+    EXPECT_EQ(engine.Stored().GetInt("Total Score"), 60 * 12 - 1);
+}
+
 TEST_F(StoreFixture, ADamagedFileIsKeptAsideAndTheGameStartsFresh) {
     const struct {
         const char* what;
@@ -78,6 +130,8 @@ TEST_F(StoreFixture, ADamagedFileIsKeptAsideAndTheGameStartsFresh) {
         {"a list", R"({"version": 1, "values": {"BUTTONS": [1]}})", "\"BUTTONS\" holds"},
         {"too big", R"({"version": 1, "values": {"BUTTONS": 4294967296}})", "out of range"},
         {"bad bytes", R"({"version": 1, "values": {"k": {"bytes": "zz"}}})", "\"k\" holds"},
+        {"a number too large for a double", R"({"version": 1, "values": {"Total Score": 1e400}})", "number overflow"},
+        {"bytes after the values", std::string(R"({"version": 1, "values": {}})") + '\0' + "garbage", "a zero byte"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -96,6 +150,60 @@ TEST_F(StoreFixture, ADamagedFileIsKeptAsideAndTheGameStartsFresh) {
         ASSERT_TRUE(s.Save());
         EXPECT_EQ(Store(dir.string()).GetInt("Total Score"), 5);
     }
+}
+
+// What is not a regular file, or is far too large, is never read to its end: a FIFO would
+// wait for a writer for ever, /dev/zero would fill the memory.
+TEST_F(StoreFixture, WhatIsNoFileOfOursIsKeptAsideUnread) {
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        const char* reason;
+    } cases[] = {
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "not a regular file"},
+        {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "not a regular file"},
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }, "not a regular file"},
+        {"a huge file", [](const fs::path& p) { std::ofstream(p).close(); fs::resize_file(p, 65 * (1 << 20)); },
+         "larger than 64 MB, the most a save file may be"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        c.make(File());
+        Store s(dir.string());
+        EXPECT_TRUE(s.All().empty());
+        EXPECT_NE(s.LoadProblem().find(c.reason), std::string::npos) << s.LoadProblem();
+        EXPECT_NE(s.LoadProblem().find("store.json.corrupt-1"), std::string::npos) << s.LoadProblem();
+        EXPECT_FALSE(fs::exists(fs::symlink_status(File())));
+        s.SetInt("Total Score", 5);
+        ASSERT_TRUE(s.Save());
+        EXPECT_EQ(Store(dir.string()).GetInt("Total Score"), 5);
+    }
+}
+
+// A value of the wrong type reads as the default; the player is told once, and the file
+// as it was is kept before the game writes over the value.
+TEST_F(StoreFixture, AValueOfTheWrongTypeIsToldOnceAndTheFileKeptBeforeItIsOverwritten) {
+    const std::string original = R"({"version": 1, "values": {"Total Score": "1200", "NICKNAME": 7}})";
+    Write(File(), original);
+    Store s(dir.string());
+    std::vector<std::string> told;
+    s.reporter = [&](const std::string& m) { told.push_back(m); };
+    EXPECT_TRUE(s.LoadProblem().empty());
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_EQ(s.GetInt("Total Score"), 0);
+        EXPECT_EQ(s.GetString("NICKNAME"), "");
+    }
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_NE(told[0].find("\"Total Score\""), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("holds a string where a whole number belongs"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("store.json.wrong-type-1"), std::string::npos) << told[0];
+    EXPECT_NE(told[1].find("store.json.wrong-type-1"), std::string::npos) << told[1];  // the same copy
+    s.SetInt("Total Score", 5);
+    ASSERT_TRUE(s.Save());
+    EXPECT_EQ(Read(dir / "store.json.wrong-type-1"), original);
+    EXPECT_EQ(Store(dir.string()).GetInt("Total Score"), 5);
 }
 
 TEST_F(StoreFixture, ACutShortSaveLeavesTheLastGoodFile) {
@@ -159,7 +267,7 @@ TEST_F(StoreFixture, AFailedSaveSaysSoAndKeepsTheChangesForTheNextTry) {
     EXPECT_NE(told.find("could not be saved"), std::string::npos);
     told.clear();
     EXPECT_FALSE(s.SaveIfChanged());  // still unsaved, so tried again
-    EXPECT_FALSE(told.empty());
+    EXPECT_EQ(told, "");  // told once, not at every try: the engine retries on its own
 }
 
 }  // namespace

@@ -1,0 +1,211 @@
+// The shop as the program plays it: from the title through the menu into the level, and the
+// stored values across a restart and a kill.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "hero/KillsScript.h"
+#include "hero/ScoreScript.h"
+#include "hero/TotalCoinsValue.h"
+#include "platform/engine.h"
+#include "platform/runner.h"
+#include "platform/scene.h"
+#include "platform/scene_file.h"
+#include "platform/store.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "botrush-shop-XXXXXX").string();
+        path = mkdtemp(pattern.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    fs::path Write(const std::string& name, const std::string& text) const {
+        std::ofstream(path / name, std::ios::binary) << text;
+        return path / name;
+    }
+};
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Runs the program to its end; returns its exit status and leaves its standard error in err.
+int RunGame(const std::string& args, const TempDir& dir, std::string& err) {
+    const fs::path errFile = dir.path / "stderr";
+    const std::string cmd = std::string(BR_BINARY) + " --assets " BR_SOURCE_DIR "/assets --data-dir " +
+                            (dir.path / "data").string() + " " + args + " 2>" + errFile.string();
+    const int status = std::system(cmd.c_str());
+    err = ReadAll(errFile);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// From the title with a stored bank of 28,000: play, seven taps on the buy buttons in shop
+// order, start. The level's portal then draws from all nine pickups. The taps go in through
+// the input player, as a headless run's input file plays them.
+TEST(ShopInPlay, FromTheTitleTheBankBuysAllSevenAndThePortalOffersAllNine) {
+    ScoreScript::coinsValue = 0;
+    KillsScript::killsValue = 0;
+    TotalCoinsValue::totalCoins = 0;
+    br::EngineOptions o;
+    o.assetsDir = BR_SOURCE_DIR "/assets";
+    o.seed = 7;
+    br::Engine engine(o);
+    std::vector<std::string> reports;
+    engine.reporter = [&](const std::string& m) { reports.push_back(m); };
+    br::InstallSceneFiles(engine, o.assetsDir);
+    engine.Stored().SetInt("Total Score", 28000);
+
+    json input = json::array({{{"frame", 0}, {"click", "PlayButton"}}});
+    for (int i = 0; i < 7; ++i) input.push_back({{"frame", 2 + i}, {"click", "BuyButton" + std::to_string(i)}});
+    input.push_back({{"frame", 10}, {"snapshot", "bought"}});
+    input.push_back({{"frame", 10}, {"click", "StartButton"}});
+    br::InputPlayer player(br::ParseInput(input.dump(), "input"));
+    engine.SetHooks(&player);
+    engine.LoadSceneNow(0);
+    for (int f = 0; f < 12 && !(engine.HasScene() && engine.CurrentScene().Number() == 1); ++f)
+        engine.RunFrame(1.0f / 60);
+    engine.SetHooks(nullptr);
+
+    ASSERT_EQ(player.Snapshots().size(), 1u);
+    const auto& menu = player.Snapshots()[0];
+    EXPECT_EQ(menu["scene"], 2);
+    EXPECT_EQ(menu["store"]["Total Score"], 0);
+    EXPECT_EQ(menu["store"]["isShipGunSold"], 7);
+    EXPECT_EQ(menu["store"]["BUTTONS"], 7);
+    ASSERT_EQ(engine.CurrentScene().Number(), 1);
+
+    // The level without its bots, the hero well away from the portal, so that the draws
+    // go on undisturbed.
+    br::Scene& level = engine.CurrentScene();
+    level.Find("Spawners")->SetShown(false);
+    while (br::SceneObject* bot = level.FindWithTag("BOT")) bot->SetShown(false);
+    level.FindWithTag("Player")->SetPosition({-12, 0.8f, 0});
+    const char* pickups[] = {"PickupGUN1", "PickupGUN2", "PickupGUN3",     "PickupGUN4", "PickupGUN5",
+                             "PickupGUN6", "PickupMINE7", "PickupGranade8", "PickupGUN9"};
+    std::set<std::string> seen;
+    for (int f = 0; f < 60 * 7 * 80 && seen.size() < 9; ++f) {
+        engine.RunFrame(1.0f / 60);
+        for (const char* p : pickups)
+            if (level.Find(p)->ShownSelf()) seen.insert(p);
+    }
+    EXPECT_EQ(seen, std::set<std::string>(pickups, pickups + 9)) << engine.GetClock().GameTime() << " s, time scale " << engine.GetClock().TimeScale();
+    EXPECT_EQ(reports, std::vector<std::string>{});
+}
+
+// The nickname and the two switches, set in one session, show in the next: the switch that
+// was turned off is off on the title screen already, before the menu sets it.
+TEST(ShopProgram, NicknameAndSwitchesShowAfterARestart) {
+    TempDir dir;
+    const fs::path first = dir.Write("first.json", R"([
+        {"frame": 1, "click": "SettingsButton"},
+        {"frame": 2, "type": "NicknameInput", "text": "Ann"},
+        {"frame": 3, "click": "MusicToggle"},
+        {"frame": 4, "click": "OkButton"}])");
+    std::string err;
+    ASSERT_EQ(RunGame("--headless --scene 2 --frames 8 --input " + first.string(), dir, err), 0) << err;
+
+    const fs::path second = dir.Write("second.json", R"([
+        {"frame": 0, "snapshot": "title"},
+        {"frame": 0, "click": "PlayButton"}])");
+    const fs::path dump = dir.path / "dump.json";
+    ASSERT_EQ(RunGame("--headless --frames 3 --input " + second.string() + " --dump " + dump.string(), dir, err), 0) << err;
+    const json d = json::parse(ReadAll(dump));
+    EXPECT_EQ(d["snapshots"][0]["scene"], 0);
+    EXPECT_EQ(d["snapshots"][0]["mixer"], json({{"Music", -80.0}, {"Effects", 0.0}}));
+    const json& menu = d["final"];
+    EXPECT_EQ(menu["scene"], 2);
+    EXPECT_EQ(menu["mixer"], json({{"Music", -80.0}, {"Effects", 0.0}}));
+    std::map<std::string, json> byPath;
+    for (const json& obj : menu["objects"]) byPath[obj["path"]] = obj;
+    EXPECT_EQ(byPath["Shop/SoundSwitches/MusicToggle"]["components"]["Toggle"]["isOn"], false);
+    EXPECT_EQ(byPath["Shop/SoundSwitches/EffectsToggle"]["components"]["Toggle"]["isOn"], true);
+    EXPECT_EQ(byPath["PilotPanel/Nickname"]["components"]["TextLabel"]["text"], "Ann");
+}
+
+// A purchase is on disk within a frame of the tap: a kill one second later loses nothing.
+// The window runs at its real pace (the dummy video driver), the way a player's does.
+TEST(ShopProgram, APurchaseSurvivesAKillOneSecondAfterTheTap) {
+    TempDir dir;
+    {
+        br::Store s((dir.path / "data").string());
+        s.SetInt("Total Score", 3000);
+        ASSERT_TRUE(s.Save());
+    }
+    const fs::path input = dir.Write("buy.json", R"([{"frame": 1, "click": "BuyButton0"}])");
+    const std::string binary = BR_BINARY;
+    const std::string assets = BR_SOURCE_DIR "/assets";
+    const std::string data = (dir.path / "data").string();
+    const std::string errFile = (dir.path / "stderr").string();
+    auto spawn = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {binary, "--assets", assets, "--data-dir", data, "--scene", "2"});
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = -1;
+        const int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        return rc == 0 ? pid : -1;
+    };
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+
+    // How long this build takes to show its first frames, so that the kill comes a second
+    // after the tap however slow the build (sanitizers) is.
+    const auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = spawn({"--frames", "2"});
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const auto startup = std::chrono::steady_clock::now() - t0;
+    ASSERT_EQ(br::Store(data).GetInt("isShipGunSold"), 0) << "nothing is bought without a tap";
+
+    pid = spawn({"--input", input.string()});
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(startup + std::chrono::seconds(1));
+    ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the game ended by itself: " << ReadAll(errFile);
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    br::Store after(data);
+    EXPECT_EQ(after.LoadProblem(), "");
+    EXPECT_EQ(after.GetInt("Total Score"), 2000);
+    EXPECT_EQ(after.GetInt("isShipGunSold"), 1);
+    EXPECT_EQ(after.GetInt("BUTTONS"), 1);
+}
+
+}  // namespace
