@@ -77,7 +77,7 @@ void WeaponChanger::FrameTick() {
 void WeaponChanger::Purchase(int entry) {
     const int level = entry + 1;
     Own<br::AudioSource>()->Play();
-    TotalCoinsValue::totalCoins -= Price(entry);
+    TotalCoinsValue::totalCoins = br::AddSaturated(TotalCoinsValue::totalCoins, -Price(entry));
     br::Store& stored = Stored();
     stored.SetInt("Total Score", TotalCoinsValue::totalCoins);
     guns.at(entry)->color = br::Color::White();

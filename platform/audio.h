@@ -35,11 +35,17 @@ public:
     virtual void StopMusic() {}
     virtual void SetGroupVolume(const std::string& group, float linear) { (void)group, (void)linear; }
 
-    void Record(PlayRecord r) { played_.push_back(std::move(r)); }
+    // The record grows with every sound, so it is only kept when something will read it
+    // (a dump, a test).
+    void SetRecording(bool on) { recording_ = on; }
+    void Record(PlayRecord r) {
+        if (recording_) played_.push_back(std::move(r));
+    }
     const std::vector<PlayRecord>& Played() const { return played_; }
     void ClearRecord() { played_.clear(); }
 
 private:
+    bool recording_ = true;
     std::vector<PlayRecord> played_;
 };
 

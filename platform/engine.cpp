@@ -22,6 +22,8 @@ Engine::Engine(EngineOptions options)
       mixer_(std::make_unique<Mixer>()),
       audio_(std::make_unique<AudioOutput>()) {
     mixer_->Attach(audio_.get());
+    audio_->SetRecording(options_.keepRecords);
+    app_->SetRecording(options_.keepRecords);
     store_->reporter = [this](const std::string& message) { Report(message); };
     if (!store_->LoadProblem().empty()) Report(store_->LoadProblem());
 }
@@ -36,6 +38,7 @@ void Engine::SetAds(std::unique_ptr<AdService> ads) { ads_ = std::move(ads); }
 
 void Engine::SetAudio(std::unique_ptr<AudioOutput> audio) {
     audio_ = std::move(audio);
+    audio_->SetRecording(options_.keepRecords);
     mixer_->Attach(audio_.get());
 }
 

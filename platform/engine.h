@@ -51,6 +51,9 @@ struct EngineOptions {
     std::string dataDir;  // where the stored values live; empty: in memory only
     uint64_t seed = 1;
     bool headless = true;
+    // Keep a record of the sounds played and the addresses opened, for a dump or a test to
+    // read. Off, a long run keeps nothing of them.
+    bool keepRecords = true;
     AdNetworkMode ads = AdNetworkMode::Local;
     ShowResult adResult = ShowResult::Finished;  // what each headless video reports
 };

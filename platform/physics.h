@@ -2,6 +2,7 @@
 // query. Box2D does the work behind these types; none of its types appear here.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -115,6 +116,10 @@ public:
     void ForEachShape(const std::function<void(const DebugShape&)>& f) const;
     // Bodies taking part in the world (those of hidden objects do not).
     size_t BodyCount() const;
+    // Steps run so far, and the seconds spent inside Box2D's own step (as Box2D measures
+    // it), so that benchmarks can tell the engine's share from Box2D's.
+    uint64_t StepsRun() const;
+    double Box2DStepSeconds() const;
 
     // For drawing between two steps: every moving body's object with where it is drawn at
     // blend (0: as the step before the last left it, 1: as the last step left it), given

@@ -4,6 +4,7 @@
 
 #include <box2d/box2d.h>
 
+#include <array>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -35,10 +36,28 @@ struct BodyFrame {
     b2Vec2 ToBody(b2Vec2 world) const;  // world point -> body space
 };
 
+// What an object's world turn and scale alone decide of its map and body frame, kept
+// with the turn and scale they were worked out from. Objects mostly only shift (bots home
+// in every frame, bodies fall), and then these are reused, the same to the bit as working
+// them out afresh.
+struct PoseCache {
+    bool valid = false;
+    Quat rotation;
+    Vec3 scale;
+    b2Vec2 ex, ey;  // the object's x and y axes in the world, scale included
+    float angle = 0;
+    bool mirrored = false;
+    b2Rot turn;  // b2Rot(angle)
+};
+
 // The object's own space (offsets and scale included) mapped into the world's xy plane.
 Affine2 ObjectMap(const SceneObject& o);
+Affine2 ObjectMap(const SceneObject& o, PoseCache& cache);
 // The body frame an object gives: its position, its turn about z, its mirroring.
 BodyFrame FrameOf(const SceneObject& o);
+BodyFrame FrameOf(const SceneObject& o, PoseCache& cache);
+// Collider space -> body space, for a body frame given by an object and a collider object's map.
+Affine2 RelMap(const BodyFrame& frame, const b2Rot& turn, const Affine2& m);
 
 enum class ShapeKind { None, Box, Circle, Polygon, Edge };
 
@@ -50,10 +69,14 @@ struct ColliderRec {
     std::vector<b2Fixture*> fixtures;
     // Edges are two chains, one per side; the debug overlay shows the first only.
     Affine2 rel;  // collider space -> owner body space, as the fixtures were built
+    PoseCache pose;  // of the collider's object
 
     uint32_t category = 1, mask = 0xFFFFFFFFu;  // its layer's bit, and the layers it meets
+    uint32_t triggerMask = 0xFFFFFFFFu;          // as a trigger, the layers of triggers it meets
     std::vector<Vec2> points;  // polygon and edge points as built, to notice changes
 
+    int listedLayer = -1;      // the layer list it is in while shown (PhysicsWorld::Impl::shownByLayer)
+    size_t layerSlot = 0;
     bool dirty = false;        // in the world's dirty list: owner and fixtures get redone
     bool suspended = false;    // fixtures being rebuilt: their contacts carry over
     bool reported = false;     // a bad shape has been reported once
@@ -69,6 +92,7 @@ struct BodyRec {
     RigidBody* rigid = nullptr;  // null for a collider's own static body
     std::vector<ColliderRec*> colliders;
     BodyFrame frame;  // as last synced between body and object (angle in radians)
+    PoseCache pose;   // of the body's object
     // Where the body stood after the last two steps, for drawing in between them.
     BodyFrame stepFrom, stepTo;
     uint64_t stepToAt = 0;  // the step that left it at stepTo; 0: none yet
@@ -165,6 +189,9 @@ struct PhysicsWorld::Impl {
     std::vector<ColliderSettings> colliders;
     size_t activeColliders = 0;
     std::vector<ColliderRec*> dirtyList;  // colliders whose owner or fixtures need redoing
+    // Shown colliders by layer. A query of a few sparse layers (a ground check among
+    // hundreds of bots) scans these instead of walking the whole broad phase.
+    std::array<std::vector<ColliderRec*>, 32> shownByLayer;
 
     // Touching collider pairs (a count of touching fixture pairs), so that a pair reports
     // one begin however many fixtures touch.
@@ -173,6 +200,7 @@ struct PhysicsWorld::Impl {
     // touching again within the next steps is no new contact. Value: the step that ends the grace.
     std::unordered_map<PairKey, uint64_t, PairKeyHash> grace;
     uint64_t stepsDone = 0;
+    double box2dMilliseconds = 0;  // inside b2World::Step, as its own profile gives it
 
     std::vector<ContactEvent> queued, delivering;
 
@@ -212,6 +240,7 @@ struct PhysicsWorld::Impl {
     BodyRec* MakeOwnBody(ColliderRec& rec);
     void DestroyBodyRec(BodyRec* rec);
     void SetLayer(ColliderRec& rec, int layer);
+    void ListShown(ColliderRec& rec, bool shown);
     void Report(const ColliderRec& rec, const std::string& what);
 };
 

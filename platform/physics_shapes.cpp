@@ -3,6 +3,7 @@
 // its body all folded in).
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/physics_backend.h"
 #include "platform/physics_limits.h"
@@ -74,28 +75,75 @@ bool Affine2::Near(const Affine2& o, float tol) const {
 
 b2Vec2 BodyFrame::ToBody(b2Vec2 world) const { return b2MulT(b2Rot(angle), world - position); }
 
-Affine2 ObjectMap(const SceneObject& o) {
+namespace {
+// The axes and body turn of a world turn and scale.
+void WorkOutPose(const Quat& q, const Vec3& s, PoseCache& c) {
+    c.rotation = q;
+    c.scale = s;
+    c.ex = XY(q.Rotate({s.x, 0, 0}));
+    c.ey = XY(q.Rotate({0, s.y, 0}));
+    c.mirrored = b2Cross(c.ex, c.ey) < 0;
+    // The body's turn is that of the object's up axis; the mirror takes care of x.
+    if (c.ey.LengthSquared() > 1e-12f) c.angle = std::atan2(-c.ey.x, c.ey.y);
+    else if (c.mirrored) c.angle = std::atan2(-c.ex.y, -c.ex.x);
+    else c.angle = std::atan2(c.ex.y, c.ex.x);
+    c.turn.Set(c.angle);
+    c.valid = true;
+}
+
+// Bit for bit, so that a turn of -0 is not taken for one of +0.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+const PoseCache& PoseOf(const SceneObject& o, PoseCache& c) {
     const Quat q = o.Rotation();
     const Vec3 s = o.Scale();
+    if (!c.valid || !SameBits(q, c.rotation) || !SameBits(s, c.scale)) WorkOutPose(q, s, c);
+    return c;
+}
+
+Affine2 MapFrom(const SceneObject& o, const PoseCache& c) {
     Affine2 m;
     m.origin = XY(o.Position());
-    m.ex = XY(q.Rotate({s.x, 0, 0}));
-    m.ey = XY(q.Rotate({0, s.y, 0}));
+    m.ex = c.ex;
+    m.ey = c.ey;
     return m;
 }
 
-BodyFrame FrameOf(const SceneObject& o) {
-    const Affine2 m = ObjectMap(o);
+BodyFrame FrameFrom(const SceneObject& o, const PoseCache& c) {
     BodyFrame f;
     // A script may move an object anywhere; its body stays where Box2D can hold it.
     auto held = [](float v) { return std::isfinite(v) ? std::clamp(v, -kMaxReach, kMaxReach) : 0.0f; };
-    f.position = {held(m.origin.x), held(m.origin.y)};
-    f.mirrored = b2Cross(m.ex, m.ey) < 0;
-    // The body's turn is that of the object's up axis; the mirror takes care of x.
-    if (m.ey.LengthSquared() > 1e-12f) f.angle = std::atan2(-m.ey.x, m.ey.y);
-    else if (f.mirrored) f.angle = std::atan2(-m.ex.y, -m.ex.x);
-    else f.angle = std::atan2(m.ex.y, m.ex.x);
+    const b2Vec2 p = XY(o.Position());
+    f.position = {held(p.x), held(p.y)};
+    f.mirrored = c.mirrored;
+    f.angle = c.angle;
     return f;
+}
+}  // namespace
+
+Affine2 ObjectMap(const SceneObject& o) {
+    PoseCache c;
+    return ObjectMap(o, c);
+}
+
+Affine2 ObjectMap(const SceneObject& o, PoseCache& cache) { return MapFrom(o, PoseOf(o, cache)); }
+
+BodyFrame FrameOf(const SceneObject& o) {
+    PoseCache c;
+    return FrameOf(o, c);
+}
+
+BodyFrame FrameOf(const SceneObject& o, PoseCache& cache) { return FrameFrom(o, PoseOf(o, cache)); }
+
+Affine2 RelMap(const BodyFrame& frame, const b2Rot& turn, const Affine2& m) {
+    Affine2 r;
+    r.origin = b2MulT(turn, m.origin - frame.position);
+    r.ex = b2MulT(turn, m.ex);
+    r.ey = b2MulT(turn, m.ey);
+    return r;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // The physics world: Box2D bodies and fixtures kept in step with the scene objects that
 // carry rigid bodies and colliders, the contact queue, and the world's queries.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -30,16 +31,6 @@ b2BodyType ToB2(int kind) {
 
 ColliderRec* RecOf(const b2Fixture* f) {
     return reinterpret_cast<ColliderRec*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
-}
-
-// Collider space -> body space, for a body frame and a collider object's map.
-Affine2 RelMap(const BodyFrame& frame, const Affine2& m) {
-    const b2Rot turn(frame.angle);
-    Affine2 r;
-    r.origin = frame.ToBody(m.origin);
-    r.ex = b2MulT(turn, m.ex);
-    r.ey = b2MulT(turn, m.ey);
-    return r;
 }
 
 Quat Normalized(Quat q) {
@@ -84,6 +75,8 @@ bool LayerFilter::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
     const ColliderRec* a = RecOf(fa);
     const ColliderRec* b = RecOf(fb);
     if (!a || !b) return true;
+    if (fa->IsSensor() && fb->IsSensor() && ((a->triggerMask & b->category) == 0 || (b->triggerMask & a->category) == 0))
+        return false;
     return (a->mask & b->category) != 0 && (b->mask & a->category) != 0;
 }
 
@@ -145,6 +138,28 @@ void PhysicsWorld::Impl::SetLayer(ColliderRec& rec, int layer) {
     const int l = layer >= 0 && layer < 32 ? layer : 0;
     rec.category = 1u << l;
     rec.mask = static_cast<size_t>(l) < settings.collide.size() ? settings.collide[static_cast<size_t>(l)] : 0xFFFFFFFFu;
+    rec.triggerMask = static_cast<size_t>(l) < settings.triggersMeet.size() ? settings.triggersMeet[static_cast<size_t>(l)]
+                                                                           : 0xFFFFFFFFu;
+    if (rec.listedLayer >= 0 && rec.listedLayer != l) {
+        ListShown(rec, false);
+        ListShown(rec, true);
+    }
+}
+
+void PhysicsWorld::Impl::ListShown(ColliderRec& rec, bool shown) {
+    if ((rec.listedLayer >= 0) == shown) return;
+    if (shown) {
+        rec.listedLayer = std::countr_zero(rec.category);
+        auto& list = shownByLayer[static_cast<size_t>(rec.listedLayer)];
+        rec.layerSlot = list.size();
+        list.push_back(&rec);
+    } else {
+        auto& list = shownByLayer[static_cast<size_t>(rec.listedLayer)];
+        list[rec.layerSlot] = list.back();
+        list[rec.layerSlot]->layerSlot = rec.layerSlot;
+        list.pop_back();
+        rec.listedLayer = -1;
+    }
 }
 
 void PhysicsWorld::Impl::Report(const ColliderRec& rec, const std::string& what) {
@@ -172,7 +187,7 @@ void PhysicsWorld::Impl::AttachBody(RigidBody& rb) {
     auto* rec = new BodyRec;
     rec->object = &o;
     rec->rigid = &rb;
-    rec->frame = FrameOf(o);
+    rec->frame = FrameOf(o, rec->pose);
     rb.backend = rec;
     rec->slot = bodies.size();
     bodies.push_back({rec, nullptr, &rb, rb.bodyType, rb.mass, rb.gravityScale, rb.linearDamping, rb.fixedRotation,
@@ -239,7 +254,7 @@ void PhysicsWorld::Impl::EnterWorld(BodyRec& rec) {
     if (rec.body) return;
     HoldFields(rec);
     const RigidBody& rb = *rec.rigid;
-    rec.frame = FrameOf(*rec.object);  // the object may have moved while out of the world
+    rec.frame = FrameOf(*rec.object, rec.pose);  // the object may have moved while out of the world
     b2BodyDef def;
     def.type = ToB2(rb.bodyType);
     def.position = rec.frame.position;
@@ -289,7 +304,7 @@ void PhysicsWorld::Impl::BodyMoved(RigidBody& rb) {
     auto* rec = static_cast<BodyRec*>(rb.backend);
     if (!rec || !rec->body) return;  // out of the world: placed when it comes back
     // A script moved the object: the body goes there at once.
-    const BodyFrame f = FrameOf(*rec->object);
+    const BodyFrame f = FrameOf(*rec->object, rec->pose);
     rec->frame = f;
     b2Body* b = rec->body;
     if (!(b->GetPosition() == f.position) || b->GetAngle() != f.angle) {
@@ -368,6 +383,7 @@ void PhysicsWorld::Impl::AttachCollider(Collider& c) {
     rec->slot = colliders.size();
     colliders.push_back({rec, &c, &c.Object(), rec->kind, false, false, 0, 0, 0, {}, {}});
     SetWalked(colliders, activeColliders, *rec, c.Object().Shown());
+    ListShown(*rec, c.Object().Shown());
     MarkDirty(*rec);
 }
 
@@ -386,6 +402,7 @@ void PhysicsWorld::Impl::DetachCollider(Collider& c) {
     }
     if (rec->dirty) std::erase(dirtyList, rec);
     ForgetPairs(*rec);
+    ListShown(*rec, false);
     SwapRemove(colliders, activeColliders, rec);
     delete rec;
     c.backend = nullptr;
@@ -395,6 +412,7 @@ void PhysicsWorld::Impl::ColliderShown(Collider& c, bool shown) {
     auto* rec = static_cast<ColliderRec*>(c.backend);
     if (!rec) return;
     SetWalked(colliders, activeColliders, *rec, shown);
+    ListShown(*rec, shown);
     if (shown) {
         MarkDirty(*rec);  // built at the next flush
         return;
@@ -419,7 +437,7 @@ void PhysicsWorld::Impl::ColliderMoved(Collider& c) {
     if (!rec || rec->dirty || !rec->owner) return;
     const SceneObject& o = c.Object();
     if (rec->ownsBody) {
-        const BodyFrame f = FrameOf(o);
+        const BodyFrame f = FrameOf(o, rec->owner->pose);
         rec->owner->frame = f;
         rec->owner->body->SetTransform(f.position, f.angle);
         WakeAround(*rec);
@@ -427,7 +445,8 @@ void PhysicsWorld::Impl::ColliderMoved(Collider& c) {
     if (rec->fixtures.empty()) return;
     // Under a body, the collider's place in the body changes only when its own object
     // moves under the body, or when a turn or scale mirrors or resizes it.
-    const Affine2 rel = RelMap(FrameOf(*rec->owner->object), ObjectMap(o));
+    BodyRec& owner = *rec->owner;
+    const Affine2 rel = RelMap(FrameOf(*owner.object, owner.pose), owner.pose.turn, ObjectMap(o, rec->pose));
     if (!rel.Near(rec->rel, 1e-4f)) MarkDirty(*rec);
 }
 
@@ -463,7 +482,7 @@ BodyRec* PhysicsWorld::Impl::MakeOwnBody(ColliderRec& rec) {
     SceneObject& o = rec.collider->Object();
     auto* b = new BodyRec;
     b->object = &o;
-    b->frame = FrameOf(o);
+    b->frame = FrameOf(o, b->pose);
     b2BodyDef def;
     def.type = b2_staticBody;
     def.position = b->frame.position;
@@ -499,7 +518,8 @@ void PhysicsWorld::Impl::BuildFixtures(ColliderRec& rec) {
         case ShapeKind::Edge: rec.points = static_cast<const EdgeCollider&>(c).points; break;
         case ShapeKind::None: break;
     }
-    rec.rel = RelMap(FrameOf(*rec.owner->object), ObjectMap(o));
+    BodyRec& owner = *rec.owner;
+    rec.rel = RelMap(FrameOf(*owner.object, owner.pose), owner.pose.turn, ObjectMap(o, rec.pose));
     b2FixtureDef def;
     def.density = 1;  // only spreads the mass; the rigid body gives the total
     def.friction = c.friction;
@@ -564,7 +584,7 @@ void PhysicsWorld::Impl::Flush() {
         }
         if (rec->ownsBody) {
             // The object may have moved while its collider waited here.
-            const BodyFrame f = FrameOf(*rec->owner->object);
+            const BodyFrame f = FrameOf(*rec->owner->object, rec->owner->pose);
             rec->owner->frame = f;
             rec->owner->body->SetTransform(f.position, f.angle);
         }
@@ -610,7 +630,11 @@ void PhysicsWorld::Impl::SyncSettings() {
         }
         if (c.isTrigger != s.isTrigger) {
             s.isTrigger = c.isTrigger;
-            for (b2Fixture* f : rec.fixtures) f->SetSensor(c.isTrigger);
+            // Refiltered too: two triggers that may not meet may once one of them is solid.
+            for (b2Fixture* f : rec.fixtures) {
+                f->SetSensor(c.isTrigger);
+                f->Refilter();
+            }
         }
         if (c.friction != s.friction || c.bounciness != s.bounciness) {
             HoldFields(rec);
@@ -683,6 +707,7 @@ void PhysicsWorld::Step(float dt) {
     w.Flush();
     w.world.Step(dt, kVelocityIterations, kPositionIterations);
     ++w.stepsDone;
+    w.box2dMilliseconds += w.world.GetProfile().step;
     w.WriteBack();
     w.KeepStepPoses();
     if (!w.grace.empty())
@@ -732,10 +757,59 @@ void PhysicsWorld::DeliverContacts() {
     w.delivering.clear();
 }
 
+namespace {
+// Does one fixture's true outline (not Box2D's skin) come within the circle? box: the
+// circle's bounds.
+bool FixtureInCircle(const b2Fixture* f, b2Vec2 c, float r, const b2AABB& box) {
+    const b2Shape* shape = f->GetShape();
+    const b2Transform& xf = f->GetBody()->GetTransform();
+    b2CircleShape point;
+    point.m_radius = 0;
+    b2DistanceInput in;
+    in.proxyA.Set(&point, 0);
+    in.transformA.Set(c, 0);
+    in.transformB = xf;
+    in.useRadii = false;
+    const float reach = r + (shape->GetType() == b2Shape::e_circle ? shape->m_radius : 0);
+    for (int32 i = 0; i < shape->GetChildCount(); ++i) {
+        b2AABB childBox;
+        shape->ComputeAABB(&childBox, xf, i);
+        if (!b2TestOverlap(childBox, box)) continue;
+        in.proxyB.Set(shape, i);
+        b2SimplexCache cache;
+        cache.count = 0;
+        b2DistanceOutput out;
+        b2Distance(&out, &cache, &in);
+        if (out.distance <= reach) return true;
+    }
+    return false;
+}
+
+// Up to this many colliders on the asked-for layers are scanned one by one; more, and the
+// broad phase is asked. Either way the answer is the same: a fixture is only counted when
+// its own bounds (inside its broad-phase box) overlap the circle's.
+constexpr size_t kScanLimit = 64;
+}  // namespace
+
 bool PhysicsWorld::OverlapCircle(Vec2 center, float radius, LayerMask mask) const {
     Impl& w = *impl_;
     w.Flush();
     if (!(radius >= 0) || mask.bits == 0) return false;
+    const b2Vec2 c{center.x, center.y};
+    b2AABB box;
+    box.lowerBound = c - b2Vec2(radius, radius);
+    box.upperBound = c + b2Vec2(radius, radius);
+
+    size_t listed = 0;
+    for (uint32_t bits = mask.bits; bits != 0 && listed <= kScanLimit; bits &= bits - 1)
+        listed += w.shownByLayer[static_cast<size_t>(std::countr_zero(bits))].size();
+    if (listed <= kScanLimit) {
+        for (uint32_t bits = mask.bits; bits != 0; bits &= bits - 1)
+            for (const ColliderRec* rec : w.shownByLayer[static_cast<size_t>(std::countr_zero(bits))])
+                for (const b2Fixture* f : rec->fixtures)
+                    if (f->GetBody()->IsEnabled() && FixtureInCircle(f, c, radius, box)) return true;
+        return false;
+    }
 
     struct Query : b2QueryCallback {
         b2Vec2 c;
@@ -746,39 +820,14 @@ bool PhysicsWorld::OverlapCircle(Vec2 center, float radius, LayerMask mask) cons
         bool ReportFixture(b2Fixture* f) override {
             const ColliderRec* rec = RecOf(f);
             if (!rec || !(rec->category & mask)) return true;
-            const b2Shape* shape = f->GetShape();
-            const b2Transform& xf = f->GetBody()->GetTransform();
-            b2CircleShape point;
-            point.m_radius = 0;
-            b2DistanceInput in;
-            in.proxyA.Set(&point, 0);
-            in.transformA.Set(c, 0);
-            in.transformB = xf;
-            in.useRadii = false;
-            // Distance from the centre to the shape's true outline (not Box2D's skin).
-            const float reach = r + (shape->GetType() == b2Shape::e_circle ? shape->m_radius : 0);
-            for (int32 i = 0; i < shape->GetChildCount(); ++i) {
-                b2AABB childBox;
-                shape->ComputeAABB(&childBox, xf, i);
-                if (!b2TestOverlap(childBox, box)) continue;
-                in.proxyB.Set(shape, i);
-                b2SimplexCache cache;
-                cache.count = 0;
-                b2DistanceOutput out;
-                b2Distance(&out, &cache, &in);
-                if (out.distance <= reach) {
-                    found = true;
-                    return false;
-                }
-            }
-            return true;
+            found = FixtureInCircle(f, c, r, box);
+            return !found;
         }
     } q;
-    q.c = {center.x, center.y};
+    q.c = c;
     q.r = radius;
     q.mask = mask.bits;
-    q.box.lowerBound = q.c - b2Vec2(radius, radius);
-    q.box.upperBound = q.c + b2Vec2(radius, radius);
+    q.box = box;
     w.world.QueryAABB(&q, q.box);
     return q.found;
 }
@@ -824,6 +873,8 @@ void PhysicsWorld::ForEachShape(const std::function<void(const DebugShape&)>& f)
     }
 }
 
+uint64_t PhysicsWorld::StepsRun() const { return impl_->stepsDone; }
+double PhysicsWorld::Box2DStepSeconds() const { return impl_->box2dMilliseconds / 1000.0; }
 void PhysicsWorld::ForEachStepBlend(float blend, const std::function<void(const StepBlend&)>& f) const {
     // Farther than this in one step is a jump (a script set the body down elsewhere during
     // the physics tick), not motion to smear across the frames.

@@ -4,8 +4,23 @@
 // the call that starts it.
 #pragma once
 
-#include <coroutine>
 #include <utility>
+
+#if __has_include(<coroutine>)
+#include <coroutine>
+namespace br::coro {
+using std::coroutine_handle;
+using std::suspend_always;
+}  // namespace br::coro
+#else
+// A standard library that still keeps coroutines under experimental (the web's libc++); the
+// compiler's coroutines are the same.
+#include <experimental/coroutine>
+namespace br::coro {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+}  // namespace br::coro
+#endif
 
 namespace br {
 
@@ -23,15 +38,15 @@ public:
         long long frame = 0;  // frame number it waited in, for Wait::Frame
         bool requested = false;  // set by the awaiters; read by the scheduler
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { throw; }
 
         struct Awaiter {
             bool await_ready() const noexcept { return false; }
-            void await_suspend(std::coroutine_handle<>) const noexcept {}
+            void await_suspend(coro::coroutine_handle<>) const noexcept {}
             void await_resume() const noexcept {}
         };
         Awaiter await_transform(NextFrame) {
@@ -46,7 +61,7 @@ public:
             return {};
         }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : h_(h) {}

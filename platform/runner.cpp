@@ -14,6 +14,7 @@
 #include "platform/physics_limits.h"
 #include "platform/text_file.h"
 #include "platform/app.h"
+#include "platform/float_text.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
 #include "platform/scene_file.h"
@@ -22,6 +23,9 @@
 #include "platform/state_dump.h"
 #include "platform/store.h"
 #include "platform/ui.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web_page.h"
+#endif
 
 namespace br {
 
@@ -73,9 +77,7 @@ T ParseNumber(const std::string& flag, const std::string& text, T min, T max) {
 // one would be cut to that without a word).
 float ParseFrameTime(const std::string& flag, const std::string& text) {
     float v = 0;
-    const char* end = text.data() + text.size();
-    const auto r = std::from_chars(text.data(), end, v);
-    if (r.ec != std::errc() || r.ptr != end || !(v > 0) || !std::isfinite(v) || v > Clock::kMaxFrameStep)
+    if (!ParseFloat(text, v) || !(v > 0) || !std::isfinite(v) || v > Clock::kMaxFrameStep)
         throw UsageError(flag + " takes seconds, more than 0 and at most 1/3 (the longest step of one frame), not '" +
                          text + "'");
     return v;
@@ -444,6 +446,7 @@ void InputPlayer::Run(Engine& engine, const InputEvent& e) {
             }
             break;
         case K::Snapshot: {
+            if (!keepSnapshots) break;
             // Taken in the input step of frame f + 1, after its clock has moved on: the state
             // is that of the end of frame f, and so is its game time.
             nlohmann::ordered_json state = DumpState(engine, e.target, engine.FrameNumber() - 1);
@@ -568,12 +571,15 @@ int RunProgram(const std::vector<std::string>& args, const std::function<void(En
     eo.dataDir = opts.dataDir;
     eo.seed = opts.seed;
     eo.headless = opts.headless;
+    eo.keepRecords = !opts.dumpFile.empty();  // the dump is their only reader
     eo.ads = opts.ads;
     eo.adResult = opts.adResult;
-    Engine engine(eo);
+    auto owned = std::make_unique<Engine>(eo);
+    Engine& engine = *owned;
     InstallSceneFiles(engine, opts.assetsDir);
     if (gameStart) gameStart(engine);
     InputPlayer player(std::move(events), opts.strict);
+    player.keepSnapshots = !opts.dumpFile.empty();
 
     int code = 0;
     try {
@@ -597,7 +603,12 @@ int RunProgram(const std::vector<std::string>& args, const std::function<void(En
                 opts.desktop.scriptedInput = &player;
                 opts.desktop.fixedFrameTime = opts.dt;
             }
+#ifdef __EMSCRIPTEN__
+            // The browser runs the frames from here on; the page keeps the engine.
+            return RunWebPage(std::move(owned), opts.desktop);
+#else
             code = RunDesktop(engine, opts.desktop);
+#endif
         }
     } catch (const SceneFileError& e) {
         return fail(e.what());

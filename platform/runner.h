@@ -95,6 +95,8 @@ public:
     // Throws UsageError when an event names nothing, or with strict when one reaches nothing.
     void Input(Engine& engine) override;
     const std::vector<nlohmann::ordered_json>& Snapshots() const { return snapshots_; }
+    // Off when no dump will be written: snapshot events then keep nothing.
+    bool keepSnapshots = true;
     size_t EventsLeft() const { return events_.size() - next_; }
 
     void Run(Engine& engine, const InputEvent& e);

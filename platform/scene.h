@@ -29,6 +29,9 @@ struct PhysicsSettings {
     std::vector<std::string> layers{"Default"};  // index = layer number
     // collide[a] has bit b set when layers a and b collide. Default: everything collides.
     std::vector<uint32_t> collide = std::vector<uint32_t>(32, 0xFFFFFFFFu);
+    // triggersMeet[a] has bit b set when a trigger on layer a meets a trigger on layer b
+    // (on top of collide). Two triggers that nothing hears of need not meet at all.
+    std::vector<uint32_t> triggersMeet = std::vector<uint32_t>(32, 0xFFFFFFFFu);
     int LayerByName(std::string_view name) const;  // -1 when unknown
 };
 

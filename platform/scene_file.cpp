@@ -487,8 +487,9 @@ private:
         auto at = [&](const char* key, auto&& read) { ReadKey(s, ptr, j, key, read); };
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& k = it.key();
-            if (k != "gravity" && k != "step" && k != "layers" && k != "ignore")
-                Throw(s, Child(ptr, k), "unknown key '" + k + "' (physics has gravity, step, layers and ignore)");
+            if (k != "gravity" && k != "step" && k != "layers" && k != "ignore" && k != "ignoreTriggers")
+                Throw(s, Child(ptr, k),
+                      "unknown key '" + k + "' (physics has gravity, step, layers, ignore and ignoreTriggers)");
         }
         at("gravity", [&](const json& v) { ps.gravity = ReadVec2(v, -kMaxGravity, kMaxGravity); });
         at("step", [&](const json& v) {
@@ -510,7 +511,7 @@ private:
             if (layers.size() > 32) Fail("at most 32 layers");
             ps.layers = std::move(layers);
         });
-        at("ignore", [&](const json& v) {
+        auto pairs = [&](const json& v, std::vector<uint32_t>& meets) {
             ForEachElement(v, "[layer, layer] pairs", [&](size_t, const json& e) {
                 if (!e.is_array() || e.size() != 2) Fail("expected a pair [layer, layer], got " + Kind(e));
                 int ab[2];
@@ -522,10 +523,12 @@ private:
                         throw;
                     }
                 }
-                ps.collide[ab[0]] &= ~(1u << ab[1]);
-                ps.collide[ab[1]] &= ~(1u << ab[0]);
+                meets[ab[0]] &= ~(1u << ab[1]);
+                meets[ab[1]] &= ~(1u << ab[0]);
             });
-        });
+        };
+        at("ignore", [&](const json& v) { pairs(v, ps.collide); });
+        at("ignoreTriggers", [&](const json& v) { pairs(v, ps.triggersMeet); });
         return ps;
     }
 

@@ -1,7 +1,6 @@
 #include "platform/state_dump.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <map>
 
@@ -9,6 +8,7 @@
 #include "platform/app.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
+#include "platform/float_text.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
 #include "platform/scene_object.h"
@@ -95,9 +95,9 @@ ojson DumpAds(const AdService& ads) {
 double TidyFloat(float value) {
     if (value == 0 || !std::isfinite(value)) return value == 0 ? 0.0 : static_cast<double>(value);
     char buf[32];
-    const auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;  // shortest form that reads back
+    const char* end = FormatShortest(buf, value);  // shortest form that reads back
     double d = 0;
-    std::from_chars(buf, end, d);
+    ParseDouble(std::string_view(buf, static_cast<size_t>(end - buf)), d);
     return d;
 }
 

@@ -322,6 +322,7 @@ bool Store::Save() {
     dirty_ = false;
     if (lastSaveFailed_) Tell("the progress is saved again to " + path_);
     lastSaveFailed_ = false;
+    if (saved) saved();
     return true;
 }
 

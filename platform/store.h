@@ -46,6 +46,9 @@ public:
 
     // Where a failed save is told (default: standard error).
     std::function<void(const std::string&)> reporter;
+    // Told after each save that reached the file (a web page copies the file on to the
+    // browser's own storage).
+    std::function<void()> saved;
 
     // The file's text for these values, and back. Parse returns "" or what is wrong.
     static std::string Serialize(const std::map<std::string, Value, std::less<>>& values);

@@ -42,69 +42,88 @@ SdlAudioOutput* InstallAudio(Engine& engine) {
 
 }  // namespace
 
-int RunDesktop(Engine& engine, const DesktopOptions& options) {
+DesktopLoop::DesktopLoop(Engine& engine, const DesktopOptions& options) : engine_(engine), options_(options) {}
+
+std::unique_ptr<DesktopLoop> DesktopLoop::Start(Engine& engine, const DesktopOptions& options) {
     if (!engine.HasScene()) {
         engine.Report("no scene to show");
-        return 1;
+        return nullptr;
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         engine.Report(std::string("cannot start the display: ") + SDL_GetError() + " (--headless runs without one)");
-        return 1;
+        return nullptr;
     }
     IMG_Init(IMG_INIT_PNG);
-    int code = 0;
-    {
-        std::string error;
-        std::unique_ptr<Window> window = Window::Open(options, error);
-        if (!window) {
-            engine.Report(error + " (--headless runs without a window)");
-            IMG_Quit();
-            SDL_Quit();
-            return 1;
-        }
-        SdlAudioOutput* audio = InstallAudio(engine);
-        engine.App().SetOpener([&engine](const std::string& url) {
-            if (SDL_OpenURL(url.c_str()) != 0) engine.Report("cannot open " + url + ": " + SDL_GetError());
-        });
-        DesktopFrontEnd front(engine, *window, options.debug);
-        front.SetScriptedInput(options.scriptedInput);
-        engine.SetHooks(&front);
-
-        const int frames = !options.screenshot.empty() && options.frames <= 0 ? 1 : options.frames;
-        const Uint64 freq = SDL_GetPerformanceFrequency();
-        const Uint64 start = SDL_GetPerformanceCounter();
-        Uint64 last = start;
-        for (int frame = 1; frames < 0 || frame <= frames; ++frame) {
-            const Uint64 now = SDL_GetPerformanceCounter();
-            float dt = static_cast<float>(static_cast<double>(now - last) / static_cast<double>(freq));
-            if (frame == 1) dt = static_cast<float>(kFrameCap);
-            if (options.fixedFrameTime > 0) dt = options.fixedFrameTime;
-            last = now;
-            front.SetRealTime(static_cast<double>(now - start) / static_cast<double>(freq));
-
-            engine.RunFrame(dt);
-
-            if (frame == frames && !options.screenshot.empty()) {
-                if (!window->SavePNG(options.screenshot, error)) {
-                    engine.Report(error);
-                    code = 1;
-                }
-            }
-            SDL_RenderPresent(window->Renderer());
-            if (front.CloseRequested() || engine.App().QuitRequested()) break;
-            if (!window->VSync()) {
-                const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(freq);
-                if (spent < kFrameCap) SDL_Delay(static_cast<Uint32>((kFrameCap - spent) * 1000.0));
-            }
-        }
-
-        engine.SetHooks(nullptr);
-        engine.App().SetOpener(nullptr);
-        audio->Shutdown();  // stays installed, recording only
+    std::string error;
+    std::unique_ptr<Window> window = Window::Open(options, error);
+    if (!window) {
+        engine.Report(error + " (--headless runs without a window)");
+        IMG_Quit();
+        SDL_Quit();
+        return nullptr;
     }
+    std::unique_ptr<DesktopLoop> loop(new DesktopLoop(engine, options));
+    loop->window_ = std::move(window);
+    loop->audio_ = InstallAudio(engine);
+    engine.App().SetOpener([&engine](const std::string& url) {
+        if (SDL_OpenURL(url.c_str()) != 0) engine.Report("cannot open " + url + ": " + SDL_GetError());
+    });
+    loop->front_ = std::make_unique<DesktopFrontEnd>(engine, *loop->window_, options.debug);
+    loop->front_->SetScriptedInput(options.scriptedInput);
+    engine.SetHooks(loop->front_.get());
+    loop->frames_ = !options.screenshot.empty() && options.frames <= 0 ? 1 : options.frames;
+    loop->start_ = loop->last_ = SDL_GetPerformanceCounter();
+    return loop;
+}
+
+DesktopLoop::~DesktopLoop() {
+    engine_.SetHooks(nullptr);
+    engine_.App().SetOpener(nullptr);
+    if (audio_) audio_->Shutdown();  // stays installed, recording only
+    front_.reset();
+    window_.reset();
     IMG_Quit();
     SDL_Quit();
-    return code;
+}
+
+bool DesktopLoop::RunFrame() {
+    if (frames_ >= 0 && frame_ >= frames_) return false;
+    ++frame_;
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    const Uint64 now = SDL_GetPerformanceCounter();
+    float dt = static_cast<float>(static_cast<double>(now - last_) / static_cast<double>(freq));
+    if (frame_ == 1) dt = static_cast<float>(kFrameCap);
+    if (options_.fixedFrameTime > 0) dt = options_.fixedFrameTime;
+    last_ = now;
+    front_->SetRealTime(static_cast<double>(now - start_) / static_cast<double>(freq));
+
+    engine_.RunFrame(dt);
+
+    if (frame_ == frames_ && !options_.screenshot.empty()) {
+        std::string error;
+        if (!window_->SavePNG(options_.screenshot, error)) {
+            engine_.Report(error);
+            code_ = 1;
+        }
+    }
+    SDL_RenderPresent(window_->Renderer());
+    if (front_->CloseRequested() || engine_.App().QuitRequested()) return false;
+#ifndef __EMSCRIPTEN__
+    // A browser paces the frames itself, at the display's rate.
+    if (!window_->VSync()) {
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(freq);
+        if (spent < kFrameCap) SDL_Delay(static_cast<Uint32>((kFrameCap - spent) * 1000.0));
+    }
+#endif
+    return frames_ < 0 || frame_ < frames_;
+}
+
+int RunDesktop(Engine& engine, const DesktopOptions& options) {
+    std::unique_ptr<DesktopLoop> loop = DesktopLoop::Start(engine, options);
+    if (!loop) return 1;
+    while (loop->RunFrame()) {
+    }
+    return loop->ExitCode();
 }
 
 }  // namespace br

@@ -2,12 +2,17 @@
 // pointer, touch and keyboard input, and sound through the audio device.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 namespace br {
 
 class Engine;
 class FrameHooks;
+class Window;
+class SdlAudioOutput;
+class DesktopFrontEnd;
 
 struct DesktopOptions {
     int frames = -1;          // run this many frames, then exit (-1: until the player quits)
@@ -26,5 +31,34 @@ struct DesktopOptions {
 // Opens the window and the audio device and runs frames until the player quits.
 // Returns the process exit code.
 int RunDesktop(Engine& engine, const DesktopOptions& options);
+
+// The same run one frame at a time, for a host that calls each frame itself (a browser
+// calls for one at each display refresh, and the program must not hold on to it between).
+class DesktopLoop {
+public:
+    // Starts the display, the window and the sound; null, with the problem reported, when
+    // it cannot.
+    static std::unique_ptr<DesktopLoop> Start(Engine& engine, const DesktopOptions& options);
+    ~DesktopLoop();  // the sound stays installed, recording only; the window and display close
+    DesktopLoop(const DesktopLoop&) = delete;
+    DesktopLoop& operator=(const DesktopLoop&) = delete;
+
+    // Runs one frame and presents it; false once the run is over (the window closed, the
+    // game quit, or the asked-for frames have run).
+    bool RunFrame();
+    int ExitCode() const { return code_; }
+
+private:
+    DesktopLoop(Engine& engine, const DesktopOptions& options);
+    Engine& engine_;
+    const DesktopOptions options_;
+    std::unique_ptr<Window> window_;
+    SdlAudioOutput* audio_ = nullptr;
+    std::unique_ptr<DesktopFrontEnd> front_;
+    int frames_ = -1;
+    int frame_ = 0;
+    uint64_t start_ = 0, last_ = 0;
+    int code_ = 0;
+};
 
 }  // namespace br

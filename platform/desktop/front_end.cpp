@@ -12,6 +12,9 @@
 #include "platform/drawn_pose.h"
 #include "platform/scene.h"
 #include "platform/store.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web_text.h"
+#endif
 
 namespace br {
 namespace {
@@ -97,6 +100,15 @@ void DesktopFrontEnd::Input(Engine& engine) {
         }
         router_.Handle(e, engine.CurrentScene(), layout_);
     }
+#ifdef __EMSCRIPTEN__
+    // A phone's browser opens its keyboard only for a text field of its own: the player
+    // types into the browser's text box, and the input takes what was typed.
+    if (TextInput* in = router_.Focused(); in && WebPrefersOwnTextBox()) {
+        std::string typed;
+        if (WebAskForText(in->placeholder, in->text, typed)) in->SetText(typed);
+        router_.SetFocus(nullptr);
+    }
+#endif
 }
 
 void DesktopFrontEnd::Draw(Engine& engine) {

@@ -62,6 +62,28 @@ TEST(AudioSourceTest, EveryPlayIsRecordedWithItsPitchAndLevel) {
     EXPECT_EQ(played[2].source, "Weapon");
 }
 
+// Counts what reaches the device.
+class PlayCounter : public AudioOutput {
+public:
+    int plays = 0;
+    void Play(const AudioClip&, float, float, const std::string&) override { ++plays; }
+};
+
+TEST(AudioSourceTest, WithoutRecordsNothingIsKeptButEverySoundStillPlays) {
+    EngineOptions options;
+    options.keepRecords = false;
+    Engine engine{options};
+    auto out = std::make_unique<PlayCounter>();
+    PlayCounter* device = out.get();
+    engine.SetAudio(std::move(out));
+    engine.SetSceneFactory([](Engine& e, int n) { return std::make_unique<Scene>(e, n); });
+    engine.LoadSceneNow(0);
+    AudioSource& gun = engine.CurrentScene().CreateObject("Weapon").Add<AudioSource>();
+    for (int i = 0; i < 1000; ++i) gun.PlayOneShot({"laser"});
+    EXPECT_EQ(device->plays, 1000);
+    EXPECT_TRUE(engine.Audio().Played().empty());
+}
+
 TEST(SdlAudioTest, ResamplingChangesLengthAndKeepsTheWave) {
     const std::vector<int16_t> stereo{0, 100, 1000, 1100, 2000, 2100, 3000, 3100};  // 4 frames
     const auto higher = SdlAudioOutput::Resample(stereo.data(), 4, 2, 2.0f);

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <iostream>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -28,6 +29,7 @@
 #include "platform/graphics.h"
 #include "platform/scene.h"
 #include "platform/script.h"
+#include "platform/store.h"
 #include "platform/ui.h"
 
 extern char** environ;
@@ -506,6 +508,129 @@ TEST_F(FrontEndFixture, ScreenshotOfASmallSceneShowsTheWorldAndTheWidgets) {
     // BR_KEEP_SHOT=1 keeps the picture to look at.
     if (HasFailure() || std::getenv("BR_KEEP_SHOT")) std::cerr << "screenshot kept at " << png << "\n";
     else std::filesystem::remove(png);
+}
+
+}  // namespace
+}  // namespace br
+
+namespace br {
+namespace {
+
+// Runs the desktop front end for a few frames in a child process under its own X server;
+// returns the child's exit code, or -1 when there is no X server to be had (the caller skips).
+int RunWindowed(Engine& engine, DesktopOptions options, const std::function<int(int)>& exitCode = {}) {
+    Xvfb x;
+    if (x.Display().empty()) return -1;
+    ScopedEnv display("DISPLAY", x.Display());
+    ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+    ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+    std::cout.flush();
+    std::cerr.flush();
+    const pid_t child = fork();
+    if (child == 0) {
+        const int code = RunDesktop(engine, options);
+        _exit(exitCode ? exitCode(code) : code);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+// A fitted label keeps whatever it is given inside its box, on one line: a long name, right
+// to left text, emoji, line breaks and bytes that are no text at all.
+TEST_F(FrontEndFixture, AFittedLabelKeepsAnyTextInsideItsBox) {
+    const std::string texts[] = {
+        "Maximilian-Alexander von Habsburg-Lothringen the Third",
+        "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D \xD8\xB3\xD9\x84\xD8\xA7\xD9\x85",
+        "\xF0\x9F\x98\x80\xF0\x9F\x9A\x80\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7 ok",
+        std::string("A\xFFnn\n\n\nB\xC3\0x", 11),
+        std::string(3000, 'W'),
+    };
+    const float boxW = 220, boxH = 40;
+    int row = 0;
+    for (const std::string& t : texts) {
+        SceneObject& o = Widget(("Name" + std::to_string(row)).c_str(), {0, 1}, {boxW, boxH});
+        o.Get<UIRect>()->offset = {100, -60.0f - 90.0f * static_cast<float>(row)};
+        TextLabel& l = o.Add<TextLabel>();
+        l.text = t;
+        l.fontSize = 30;
+        l.bold = true;
+        l.fit = true;
+        l.align = static_cast<int>(TextAlign::Left);
+        l.color = {0, 1, 0, 1};
+        ++row;
+    }
+    const std::string png = (std::filesystem::temp_directory_path() / ("botrush_fit_" + std::to_string(getpid()) + ".png")).string();
+    DesktopOptions options;
+    options.frames = 2;
+    options.screenshot = png;
+    const int code = RunWindowed(engine, options);
+    if (code == -1) GTEST_SKIP() << "no X server: Xvfb could not be started here";
+    ASSERT_EQ(code, 0);
+
+    SDL_Surface* shot = IMG_Load(png.c_str());
+    ASSERT_NE(shot, nullptr);
+    auto green = [&](int x, int y) {
+        const Uint32 p = PixelAt(shot, x, y);
+        return ((p >> 8) & 0xFF) > 0x60 && (p >> 16) < 0x40 && (p & 0xFF) < 0x40;
+    };
+    std::vector<int> inside(row, 0);
+    int outside = 0;
+    for (int y = 0; y < shot->h; ++y)
+        for (int x = 0; x < shot->w; ++x) {
+            if (!green(x, y)) continue;
+            const int r = (y - 40) / 90;  // the row whose band the pixel is in (tops at 60 + 90 r)
+            const bool inBox = r >= 0 && r < row && x >= 100 - 2 && x < 100 + boxW + 2 && y >= 60 + 90 * r - 2 &&
+                               y < 60 + 90 * r + boxH + 2;
+            if (inBox) ++inside[r];
+            else ++outside;
+        }
+    SDL_FreeSurface(shot);
+    for (int r = 0; r < row; ++r) EXPECT_GT(inside[r], 50) << "row " << r << " shows nothing";
+    EXPECT_EQ(outside, 0) << "text drawn outside its box";
+    if (HasFailure() || std::getenv("BR_KEEP_SHOT")) std::cerr << "screenshot kept at " << png << "\n";
+    else std::filesystem::remove(png);
+}
+
+// Writes the store and loses the window's focus in the same frame, a moment after the last
+// write: the values reach the disk there and then, without waiting for the next due write.
+class FocusLoss : public FrameHooks {
+public:
+    explicit FocusLoss(std::string dataDir) : dataDir_(std::move(dataDir)) {}
+    void Input(Engine& engine) override {
+        const int64_t frame = engine.FrameNumber();
+        if (frame == 1) engine.Stored().SetInt("BUTTONS", 1);  // written at the end of this frame
+        if (frame == 2) {
+            engine.Stored().SetInt("BUTTONS", 2);  // too soon for the next write of its own
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+            SDL_PushEvent(&e);
+        }
+        if (frame == 3) onDisk = Store(dataDir_).GetInt("BUTTONS");
+    }
+    int onDisk = -1;
+
+private:
+    std::string dataDir_;
+};
+
+TEST(FocusLossTest, WhatChangedIsWrittenWhenTheWindowLosesFocus) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "botrush-focus-XXXXXX").string();
+    const std::string dir = mkdtemp(pattern.data());
+    EngineOptions o;
+    o.dataDir = dir;
+    Engine engine(o);
+    engine.SetSceneFactory([](Engine& e, int n) { return std::make_unique<Scene>(e, n); });
+    engine.LoadSceneNow(0);
+    FocusLoss hooks(dir);
+    DesktopOptions options;
+    options.frames = 4;
+    options.scriptedInput = &hooks;
+    const int code = RunWindowed(engine, options, [&](int code) { return code == 0 ? hooks.onDisk : 99; });
+    std::filesystem::remove_all(dir);
+    if (code == -1) GTEST_SKIP() << "no X server: Xvfb could not be started here";
+    EXPECT_EQ(code, 2);
 }
 
 }  // namespace

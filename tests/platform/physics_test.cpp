@@ -275,9 +275,18 @@ TEST_F(PhysicsFixture, LayersThatDoNotMeetPassThroughEachOther) {
 }
 
 TEST_F(PhysicsFixture, OverlapQueryRespectsLayerMaskAndRadius) {
+  // A few colliders on the asked-for layers are looked at one by one, many through the
+  // broad phase: the answers must not differ.
+  for (bool crowded : {false, true}) {
+    SCOPED_TRACE(crowded ? "crowded layers" : "sparse layers");
+    Start();
     Box("floor", {0, 0}, {2, 2}, kNoBody, kGround);              // x, y in [-1, 1]
     Box("bot", {10, 0}, {1, 1}, RigidBody::Kinematic, kBot);      // x in [9.5, 10.5]
     Box("coin", {0, 10}, {1, 1}, kNoBody, kDefault, true);        // a trigger counts too
+    if (crowded)
+        for (int i = 0; i < 100; ++i)
+            for (int layer : {kGround, kBot, kDefault}) Box("far", {100.0f + 2 * i, 50.0f * layer}, {1, 1}, kNoBody, layer);
+    Frames(1);
     struct Case {
         Vec2 center;
         float radius;
@@ -298,6 +307,43 @@ TEST_F(PhysicsFixture, OverlapQueryRespectsLayerMaskAndRadius) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "(" << c.center.x << ", " << c.center.y << ") r " << c.radius);
         EXPECT_EQ(World().OverlapCircle(c.center, c.radius, c.mask), c.found);
+    }
+  }
+}
+
+TEST_F(PhysicsFixture, ColliderThatChangesLayerIsFoundOnItsNewLayerOnly) {
+    SceneObject& crate = Box("crate", {0, 0}, {1, 1}, kNoBody, kGround);
+    Frames(1);
+    crate.SetLayer(kBot);
+    Frames(1);
+    EXPECT_FALSE(FoundAt({0, 0}, 0.1f, Mask({kGround})));
+    EXPECT_TRUE(FoundAt({0, 0}, 0.1f, Mask({kBot})));
+}
+
+// Triggers on layers listed as ignoring each other's triggers do not meet, yet each still
+// meets the solid colliders of those layers, and meets the other again once that is solid.
+TEST_F(PhysicsFixture, TriggersOfLayersThatIgnoreTriggersMeetOnlySolids) {
+    for (bool ignore : {false, true}) {
+        SCOPED_TRACE(ignore ? "Bot triggers ignore Bot triggers" : "all triggers meet");
+        settings.triggersMeet = std::vector<uint32_t>(32, 0xFFFFFFFFu);
+        if (ignore) settings.triggersMeet[kBot] &= ~(1u << kBot);
+        Start();
+        auto& log = Box("sensor", {0, 0}, {2, 2}, RigidBody::Kinematic, kBot, true).Add<ContactLog>();
+        SceneObject& feeler = Box("feeler", {0, 0.5f}, {1, 1}, RigidBody::Dynamic, kBot, true);
+        feeler.Get<RigidBody>()->gravityScale = 0;
+        SceneObject& solid = Box("solid", {0, -0.5f}, {1, 1}, RigidBody::Dynamic, kBot);
+        solid.Get<RigidBody>()->gravityScale = 0;
+        SceneObject& other = Box("other", {0.5f, 0}, {1, 1}, RigidBody::Dynamic, kPlayer, true);
+        other.Get<RigidBody>()->gravityScale = 0;
+        Frames(5);
+        std::vector<std::string> heard = log.triggers;
+        std::sort(heard.begin(), heard.end());
+        EXPECT_EQ(heard, ignore ? (std::vector<std::string>{"other", "solid"})
+                                : (std::vector<std::string>{"feeler", "other", "solid"}));
+        log.triggers.clear();
+        feeler.Get<BoxCollider>()->isTrigger = false;
+        Frames(5);
+        EXPECT_EQ(log.triggers, ignore ? std::vector<std::string>{"feeler"} : std::vector<std::string>{});
     }
 }
 

@@ -358,6 +358,47 @@ TEST(Program, RealScenesRunHeadless) {
     }
 }
 
+TEST(Program, TheAdFlagsReachTheMenusCoinsVideo) {
+    TempDir dir;
+    {
+        std::ofstream in(dir.path / "watch.json");
+        in << R"([{"frame": 0, "store": {"Total Score": 100}}, {"frame": 2, "click": "CoinsVideoButton"}])";
+    }
+    const struct {
+        const char* flags;
+        bool supported;
+        int shows;
+        const char* result;
+        const char* banner;
+        bool rewarded;
+    } cases[] = {
+        {"--ads ready --ad-result finished", true, 1, "finished", "destroyed", true},
+        {"--ads ready --ad-result skipped", true, 1, "skipped", "hidden", false},
+        {"--ads never", true, 0, "", "none", false},
+        {"--ads unsupported", false, 0, "", "none", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        fs::remove(dir.path / "store.json");
+        const ProgramResult r = RunBotrush(dir, std::string("--headless --scene 2 --frames 10 --dump - ") + c.flags +
+                                                    " --data-dir " + dir.path.string() + " --input " +
+                                                    (dir.path / "watch.json").string());
+        ASSERT_EQ(r.code, 0) << r.err;
+        const json f = json::parse(r.out)["final"];
+        const json& ads = f["ads"];
+        EXPECT_EQ(ads["supported"], c.supported);
+        EXPECT_EQ(ads["initialisations"].size(), c.supported ? 2u : 0u);
+        ASSERT_EQ(ads["shows"].size(), static_cast<size_t>(c.shows));
+        if (c.shows) {
+            EXPECT_EQ(ads["shows"][0]["result"], c.result);
+        }
+        EXPECT_EQ(ads["banner"]["state"], c.banner);
+        const int reward = f["statics"]["RewardedVideoAd.rewardCoin"];
+        EXPECT_EQ(f["store"]["Total Score"], 100 + reward);
+        EXPECT_EQ(reward != 0, c.rewarded);
+    }
+}
+
 TEST(Program, BrokenInputGivesExitCodeTwo) {
     TempDir dir;
     fs::create_directories(dir.path / "assets/scenes");

@@ -262,12 +262,27 @@ TEST_F(StoreFixture, AFailedSaveSaysSoAndKeepsTheChangesForTheNextTry) {
     Store s((dir / "blocker").string());
     std::string told;
     s.reporter = [&](const std::string& m) { told = m; };
+    int copied = 0;  // a web page copies each save on to the browser's storage
+    s.saved = [&] { ++copied; };
     s.SetInt("Total Score", 9);
     EXPECT_FALSE(s.Save());
     EXPECT_NE(told.find("could not be saved"), std::string::npos);
     told.clear();
     EXPECT_FALSE(s.SaveIfChanged());  // still unsaved, so tried again
     EXPECT_EQ(told, "");  // told once, not at every try: the engine retries on its own
+    EXPECT_EQ(copied, 0) << "a save that failed was passed on as saved";
+}
+
+TEST_F(StoreFixture, EachSaveThatReachedTheFileIsTold) {
+    Store s(dir.string());
+    std::vector<int> scoresOnDisk;
+    s.saved = [&] { scoresOnDisk.push_back(Store(dir.string()).GetInt("Total Score")); };
+    s.SetInt("Total Score", 5);
+    ASSERT_TRUE(s.Save());
+    ASSERT_TRUE(s.SaveIfChanged());  // nothing changed: no write, nothing to tell
+    s.SetInt("Total Score", 6);
+    ASSERT_TRUE(s.SaveIfChanged());
+    EXPECT_EQ(scoresOnDisk, (std::vector<int>{5, 6}));
 }
 
 }  // namespace

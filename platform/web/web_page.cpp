@@ -1,0 +1,110 @@
+#include "platform/web/web_page.h"
+
+#include <emscripten.h>
+
+#include <exception>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/app.h"
+#include "platform/desktop/canvas_layout.h"
+#include "platform/desktop/desktop.h"
+#include "platform/desktop/view.h"
+#include "platform/desktop/window.h"
+#include "platform/engine.h"
+#include "platform/scene.h"
+#include "platform/scene_file.h"
+#include "platform/scene_object.h"
+#include "platform/store.h"
+
+namespace br {
+namespace {
+
+struct WebPage {
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<DesktopLoop> loop;
+};
+WebPage* page = nullptr;  // lives as long as the page
+
+void SyncStorage() {
+    EM_ASM({
+        if (Module.botrushSyncStorage) Module.botrushSyncStorage();
+    });
+}
+
+// The run is over: what is stored is saved, and the page shows why it stopped.
+void EndRun(bool failed) {
+    emscripten_cancel_main_loop();
+    page->loop.reset();
+    page->engine->Stored().SaveIfChanged();
+    SyncStorage();
+    EM_ASM({
+        if (Module.botrushEnded) Module.botrushEnded($0 != 0);
+    }, failed ? 1 : 0);
+}
+
+void Frame(void*) {
+    if (!page || !page->loop) return;
+    try {
+        if (page->loop->RunFrame()) return;
+        EndRun(false);
+    } catch (const std::exception& e) {
+        page->engine->Report(e.what());
+        EndRun(true);
+    }
+}
+
+}  // namespace
+
+int RunWebPage(std::unique_ptr<Engine> engine, const DesktopOptions& options) {
+    page = new WebPage{std::move(engine), nullptr};
+    Engine& e = *page->engine;
+    e.Stored().saved = SyncStorage;
+    page->loop = DesktopLoop::Start(e, options);
+    if (!page->loop) return 1;
+    // A new tab, which gets no hold on this page.
+    e.App().SetOpener([](const std::string& url) {
+        EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, url.c_str());
+    });
+    emscripten_set_main_loop_arg(Frame, nullptr, 0, 0);
+    return 0;
+}
+
+}  // namespace br
+
+extern "C" {
+
+// The page is being hidden (another tab, another app, or closing): whatever was stored
+// and not yet saved is saved now, and everything goes to the browser's storage.
+EMSCRIPTEN_KEEPALIVE void br_web_page_hidden() {
+    if (!br::page) return;
+    br::page->engine->Stored().SaveIfChanged();
+    br::SyncStorage();
+}
+
+// For the page's own checks: the current scene's number, and of the named object (a name or
+// a path as in scene files) whether it is shown, its world position and, for a widget, the
+// centre of its box on the 1280 x 720 logical screen. JSON; "{}" before the game runs.
+EMSCRIPTEN_KEEPALIVE const char* br_web_query(const char* name) {
+    static std::string answer;
+    nlohmann::json out = nlohmann::json::object();
+    if (br::page && br::page->engine->HasScene()) {
+        br::Scene& scene = br::page->engine->CurrentScene();
+        out["scene"] = scene.Number();
+        if (br::SceneObject* o = br::FindObjectByPath(scene, name ? name : "")) {
+            out["shown"] = o->Shown();
+            out["position"] = {o->Position().x, o->Position().y};
+            const br::Vec2 screen{br::Window::kLogicalWidth, br::Window::kLogicalHeight};
+            br::CanvasLayout layout;
+            const auto view = br::View::OfScene(scene, screen);
+            layout.Build(scene, screen, view ? &*view : nullptr);
+            if (const br::WidgetBox* box = layout.Find(*o))
+                out["screen"] = {box->rect.x + box->rect.w / 2, box->rect.y + box->rect.h / 2};
+        }
+    }
+    answer = out.dump();
+    return answer.c_str();
+}
+
+}  // extern "C"

@@ -1,0 +1,18 @@
+// Bot Rush as a web page. The browser calls for each frame at the display's rate, so the
+// program hands it the engine and returns. The stored values are copied on to the browser's
+// own storage after each save and whenever the page is hidden; links open in a new tab; the
+// page hears when the game has quit or stopped on a fault.
+#pragma once
+
+#include <memory>
+
+namespace br {
+
+class Engine;
+struct DesktopOptions;
+
+// Starts the frames; the engine lives as long as the page. Returns 0, or 1 when there is no
+// display to draw on.
+int RunWebPage(std::unique_ptr<Engine> engine, const DesktopOptions& options);
+
+}  // namespace br
