@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "app/AutoPlayer.h"
 #include "menus/WeaponChanger.h"
 #include "platform/engine.h"
 #include "platform/runner.h"
 
 int main(int argc, char* argv[]) {
+    br::SetAutoPlayerFactory(game::MakeAutoPlayer);
     // Sounds switched off in an earlier session stay off from the title screen on.
     return br::RunProgram(std::vector<std::string>(argv + 1, argv + argc),
                           [](br::Engine& engine) { WeaponChanger::ApplyStoredSwitches(engine.Stored(), engine.AudioMixer()); });

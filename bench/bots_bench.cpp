@@ -121,15 +121,19 @@ void DeadBotsInAQuietLevel(benchmark::State& state) {
 }
 BENCHMARK(DeadBotsInAQuietLevel)->Arg(0)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// What each hidden dead bot holds. They die a hundred at a time, as bots die over a run, and
+// a first hundred goes before the count: what Box2D pools for the live ones (and keeps for
+// the next) is then no part of the dead ones' share.
 void MemoryPerDeadBot(benchmark::State& state) {
     Level level;
+    level.AddDeadBots(100);
     size_t before = 0, after = 0;
     for (auto _ : state) {
         before = mallinfo2().uordblks;
-        level.AddDeadBots(10000);
+        for (int i = 0; i < 100; ++i) level.AddDeadBots(100);
         after = mallinfo2().uordblks;
     }
-    state.counters["bytes per dead bot"] = static_cast<double>(after - before) / 10000.0;
+    state.counters["bytes per dead bot"] = (static_cast<double>(after) - static_cast<double>(before)) / 10000.0;
 }
 BENCHMARK(MemoryPerDeadBot)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -16,6 +17,9 @@
 namespace br {
 
 struct BodyRec;
+
+// The slot of a record that is in no settings array.
+constexpr uint32_t kUnlisted = UINT32_MAX;
 
 // A 2D affine map: p -> origin + ex * p.x + ey * p.y.
 struct Affine2 {
@@ -50,6 +54,20 @@ struct PoseCache {
     b2Rot turn;  // b2Rot(angle)
 };
 
+// A pose cache made when first asked for and dropped when its object leaves the world, so
+// that the many hidden objects that stay in a scene for good do not keep one.
+class PoseSlot {
+public:
+    PoseCache& Get() {
+        if (!cache_) cache_ = std::make_unique<PoseCache>();
+        return *cache_;
+    }
+    void Drop() { cache_.reset(); }
+
+private:
+    std::unique_ptr<PoseCache> cache_;
+};
+
 // The object's own space (offsets and scale included) mapped into the world's xy plane.
 Affine2 ObjectMap(const SceneObject& o);
 Affine2 ObjectMap(const SceneObject& o, PoseCache& cache);
@@ -63,25 +81,29 @@ enum class ShapeKind { None, Box, Circle, Polygon, Edge };
 
 struct ColliderRec {
     Collider* collider = nullptr;
-    ShapeKind kind = ShapeKind::None;
     BodyRec* owner = nullptr;  // the body the fixtures live on
-    bool ownsBody = false;     // owner is this collider's own static body
     std::vector<b2Fixture*> fixtures;
     // Edges are two chains, one per side; the debug overlay shows the first only.
     Affine2 rel;  // collider space -> owner body space, as the fixtures were built
-    PoseCache pose;  // of the collider's object
+    PoseSlot pose;  // of the collider's object
+    // Polygon and edge points as built, to notice changes; none for boxes and circles.
+    std::unique_ptr<std::vector<Vec2>> points;
+    const std::vector<Vec2>& BuiltPoints() const {
+        static const std::vector<Vec2> none;
+        return points ? *points : none;
+    }
+    uint32_t layerSlot = 0;
 
+    ShapeKind kind = ShapeKind::None;
     uint32_t category = 1, mask = 0xFFFFFFFFu;  // its layer's bit, and the layers it meets
     uint32_t triggerMask = 0xFFFFFFFFu;          // as a trigger, the layers of triggers it meets
-    std::vector<Vec2> points;  // polygon and edge points as built, to notice changes
-
     int listedLayer = -1;      // the layer list it is in while shown (PhysicsWorld::Impl::shownByLayer)
-    size_t layerSlot = 0;
+    bool ownsBody = false;     // owner is this collider's own static body
     bool dirty = false;        // in the world's dirty list: owner and fixtures get redone
     bool suspended = false;    // fixtures being rebuilt: their contacts carry over
     bool reported = false;     // a bad shape has been reported once
     bool fieldsReported = false;  // a script's out-of-range friction or bounciness, told once
-    size_t slot = 0;           // index in PhysicsWorld::Impl::colliders
+    uint32_t slot = kUnlisted;  // index in PhysicsWorld::Impl::colliders, while shown
 };
 
 struct BodyRec {
@@ -92,7 +114,7 @@ struct BodyRec {
     RigidBody* rigid = nullptr;  // null for a collider's own static body
     std::vector<ColliderRec*> colliders;
     BodyFrame frame;  // as last synced between body and object (angle in radians)
-    PoseCache pose;   // of the body's object
+    PoseSlot pose;    // of the body's object
     // Where the body stood after the last two steps, for drawing in between them.
     BodyFrame stepFrom, stepTo;
     uint64_t stepToAt = 0;  // the step that left it at stepTo; 0: none yet
@@ -103,12 +125,14 @@ struct BodyRec {
 
     bool massReported = false;
     bool fieldsReported = false;  // a script's out-of-range value has been told once
-    size_t slot = 0;  // index in PhysicsWorld::Impl::bodies (rigid bodies only)
+    uint32_t slot = kUnlisted;  // index in PhysicsWorld::Impl::bodies, while in the world (rigid bodies only)
 };
 
 // What was last applied of a component's public fields, which scripts may change at any
-// time. Kept in arrays of their own, walked every step, so that the walk stays cheap; the
-// records of hidden objects sit behind the walked ones and are brought up to date when shown.
+// time. Kept in arrays of their own, walked every step, so that the walk stays cheap. Only
+// what is in the world is in them: a hidden object's record leaves (and is brought up to
+// date when it comes back), so the hidden objects that stay in a scene for good cost
+// nothing there.
 struct BodySettings {
     BodyRec* rec;
     b2Body* body;  // null while out of the world
@@ -182,12 +206,10 @@ struct PhysicsWorld::Impl {
     ContactQueue listener;
     LayerFilter filter;
 
-    // Rigid bodies, by BodyRec::slot; the first activeBodies are in the world.
+    // Rigid bodies in the world, by BodyRec::slot.
     std::vector<BodySettings> bodies;
-    size_t activeBodies = 0;
-    // Every attached collider, by ColliderRec::slot; the first activeColliders are shown.
+    // Shown colliders, by ColliderRec::slot.
     std::vector<ColliderSettings> colliders;
-    size_t activeColliders = 0;
     std::vector<ColliderRec*> dirtyList;  // colliders whose owner or fixtures need redoing
     // Shown colliders by layer. A query of a few sparse layers (a ground check among
     // hundreds of bots) scans these instead of walking the whole broad phase.

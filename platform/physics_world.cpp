@@ -39,35 +39,32 @@ Quat Normalized(Quat q) {
     return {q.x / n, q.y / n, q.z / n, q.w / n};
 }
 
-// A settings array holds the records walked every step in front, [0, active), and those
-// of hidden objects behind them.
 template <class S>
 void SwapSlots(std::vector<S>& list, size_t i, size_t j) {
     if (i == j) return;
     std::swap(list[i], list[j]);
-    list[i].rec->slot = i;
-    list[j].rec->slot = j;
+    list[i].rec->slot = static_cast<uint32_t>(i);
+    list[j].rec->slot = static_cast<uint32_t>(j);
 }
 
-// Moves a record's settings into the walked part or out of it.
+// Puts a record's settings into their array (at the end), or replaces them there.
 template <class S, class R>
-void SetWalked(std::vector<S>& list, size_t& active, R& rec, bool walked) {
-    if ((rec.slot < active) == walked) return;
-    if (walked) {
-        SwapSlots(list, rec.slot, active);
-        ++active;
-    } else {
-        --active;
-        SwapSlots(list, rec.slot, active);
+void Enlist(std::vector<S>& list, R& rec, const S& entry) {
+    if (rec.slot != kUnlisted) {
+        list[rec.slot] = entry;
+        return;
     }
+    rec.slot = static_cast<uint32_t>(list.size());
+    list.push_back(entry);
 }
 
-// Removes a record's settings from their array.
+// Takes a record's settings out of their array; the last one takes its place.
 template <class S, class R>
-void SwapRemove(std::vector<S>& list, size_t& active, R* rec) {
-    SetWalked(list, active, *rec, false);
-    SwapSlots(list, rec->slot, list.size() - 1);
+void Unlist(std::vector<S>& list, R& rec) {
+    if (rec.slot == kUnlisted) return;
+    SwapSlots(list, rec.slot, list.size() - 1);
     list.pop_back();
+    rec.slot = kUnlisted;
 }
 }  // namespace
 
@@ -134,7 +131,7 @@ PhysicsWorld::Impl::~Impl() {
 }
 
 void PhysicsWorld::Impl::SetLayer(ColliderRec& rec, int layer) {
-    colliders[rec.slot].layer = layer;
+    if (rec.slot != kUnlisted) colliders[rec.slot].layer = layer;
     const int l = layer >= 0 && layer < 32 ? layer : 0;
     rec.category = 1u << l;
     rec.mask = static_cast<size_t>(l) < settings.collide.size() ? settings.collide[static_cast<size_t>(l)] : 0xFFFFFFFFu;
@@ -151,7 +148,7 @@ void PhysicsWorld::Impl::ListShown(ColliderRec& rec, bool shown) {
     if (shown) {
         rec.listedLayer = std::countr_zero(rec.category);
         auto& list = shownByLayer[static_cast<size_t>(rec.listedLayer)];
-        rec.layerSlot = list.size();
+        rec.layerSlot = static_cast<uint32_t>(list.size());
         list.push_back(&rec);
     } else {
         auto& list = shownByLayer[static_cast<size_t>(rec.listedLayer)];
@@ -170,7 +167,7 @@ void PhysicsWorld::Impl::Report(const ColliderRec& rec, const std::string& what)
 void PhysicsWorld::Impl::MarkDirty(ColliderRec& rec) {
     if (rec.dirty) return;
     rec.dirty = true;
-    colliders[rec.slot].built = false;
+    if (rec.slot != kUnlisted) colliders[rec.slot].built = false;
     dirtyList.push_back(&rec);
 }
 
@@ -187,11 +184,8 @@ void PhysicsWorld::Impl::AttachBody(RigidBody& rb) {
     auto* rec = new BodyRec;
     rec->object = &o;
     rec->rigid = &rb;
-    rec->frame = FrameOf(o, rec->pose);
+    rec->frame = FrameOf(o);
     rb.backend = rec;
-    rec->slot = bodies.size();
-    bodies.push_back({rec, nullptr, &rb, rb.bodyType, rb.mass, rb.gravityScale, rb.linearDamping, rb.fixedRotation,
-                      rb.bullet});
     if (o.Shown()) EnterWorld(*rec);  // else when the object is shown
 
     // Colliders already attached below this object may belong to the new body now
@@ -216,7 +210,6 @@ void PhysicsWorld::Impl::DetachBody(RigidBody& rb) {
         MarkDirty(*c);
     }
     rec->colliders.clear();
-    SwapRemove(bodies, activeBodies, rec);
     delete rec;
     rb.backend = nullptr;
 }
@@ -254,7 +247,7 @@ void PhysicsWorld::Impl::EnterWorld(BodyRec& rec) {
     if (rec.body) return;
     HoldFields(rec);
     const RigidBody& rb = *rec.rigid;
-    rec.frame = FrameOf(*rec.object, rec.pose);  // the object may have moved while out of the world
+    rec.frame = FrameOf(*rec.object, rec.pose.Get());  // the object may have moved while out of the world
     b2BodyDef def;
     def.type = ToB2(rb.bodyType);
     def.position = rec.frame.position;
@@ -270,9 +263,9 @@ void PhysicsWorld::Impl::EnterWorld(BodyRec& rec) {
     def.userData.pointer = reinterpret_cast<uintptr_t>(&rec);
     rec.body = world.CreateBody(&def);
     // Built from the rigid body's fields as they are now, whatever changed meanwhile.
-    bodies[rec.slot] = {&rec, rec.body, &rb, rb.bodyType, rb.mass, rb.gravityScale, rb.linearDamping, rb.fixedRotation,
-                        rb.bullet};
-    SetWalked(bodies, activeBodies, rec, true);
+    Enlist(bodies, rec,
+           BodySettings{&rec, rec.body, &rb, rb.bodyType, rb.mass, rb.gravityScale, rb.linearDamping, rb.fixedRotation,
+                        rb.bullet});
     ApplyMass(rec);
     // Its colliders get their fixtures back at the next flush.
     for (ColliderRec* c : rec.colliders) MarkDirty(*c);
@@ -280,17 +273,19 @@ void PhysicsWorld::Impl::EnterWorld(BodyRec& rec) {
 
 void PhysicsWorld::Impl::LeaveWorld(BodyRec& rec) {
     if (!rec.body) return;
-    // The fixtures go with the body; their contacts end on the way out.
+    // The fixtures go with the body; their contacts end on the way out. What is kept only
+    // for a body in the world is let go: hidden objects may stay in the scene for good.
     for (ColliderRec* c : rec.colliders) {
-        c->fixtures.clear();
-        colliders[c->slot].built = false;
+        std::vector<b2Fixture*>().swap(c->fixtures);
+        c->pose.Drop();
+        if (c->slot != kUnlisted) colliders[c->slot].built = false;
     }
+    rec.pose.Drop();
     rec.velocity = rec.body->GetLinearVelocity();
     rec.angularVelocity = rec.body->GetAngularVelocity();
     world.DestroyBody(rec.body);
     rec.body = nullptr;
-    bodies[rec.slot].body = nullptr;
-    SetWalked(bodies, activeBodies, rec, false);
+    Unlist(bodies, rec);
 }
 
 void PhysicsWorld::Impl::BodyShown(RigidBody& rb, bool shown) {
@@ -304,7 +299,7 @@ void PhysicsWorld::Impl::BodyMoved(RigidBody& rb) {
     auto* rec = static_cast<BodyRec*>(rb.backend);
     if (!rec || !rec->body) return;  // out of the world: placed when it comes back
     // A script moved the object: the body goes there at once.
-    const BodyFrame f = FrameOf(*rec->object, rec->pose);
+    const BodyFrame f = FrameOf(*rec->object, rec->pose.Get());
     rec->frame = f;
     b2Body* b = rec->body;
     if (!(b->GetPosition() == f.position) || b->GetAngle() != f.angle) {
@@ -318,7 +313,7 @@ void PhysicsWorld::Impl::BodyMoved(RigidBody& rb) {
 void PhysicsWorld::Impl::SetType(BodyRec& rec, int type) {
     if (rec.rigid) {
         rec.rigid->bodyType = type;
-        bodies[rec.slot].type = type;
+        if (rec.slot != kUnlisted) bodies[rec.slot].type = type;
     }
     if (!rec.body) {
         // Out of the world: the body comes back with the new type, and a static one still.
@@ -380,9 +375,7 @@ void PhysicsWorld::Impl::AttachCollider(Collider& c) {
     else if (dynamic_cast<PolygonCollider*>(&c)) rec->kind = ShapeKind::Polygon;
     else if (dynamic_cast<EdgeCollider*>(&c)) rec->kind = ShapeKind::Edge;
     c.backend = rec;
-    rec->slot = colliders.size();
-    colliders.push_back({rec, &c, &c.Object(), rec->kind, false, false, 0, 0, 0, {}, {}});
-    SetWalked(colliders, activeColliders, *rec, c.Object().Shown());
+    if (c.Object().Shown()) Enlist(colliders, *rec, ColliderSettings{rec, &c, &c.Object(), rec->kind, false, false, 0, 0, 0, {}, {}});
     ListShown(*rec, c.Object().Shown());
     MarkDirty(*rec);
 }
@@ -403,7 +396,7 @@ void PhysicsWorld::Impl::DetachCollider(Collider& c) {
     if (rec->dirty) std::erase(dirtyList, rec);
     ForgetPairs(*rec);
     ListShown(*rec, false);
-    SwapRemove(colliders, activeColliders, rec);
+    Unlist(colliders, *rec);
     delete rec;
     c.backend = nullptr;
 }
@@ -411,7 +404,8 @@ void PhysicsWorld::Impl::DetachCollider(Collider& c) {
 void PhysicsWorld::Impl::ColliderShown(Collider& c, bool shown) {
     auto* rec = static_cast<ColliderRec*>(c.backend);
     if (!rec) return;
-    SetWalked(colliders, activeColliders, *rec, shown);
+    if (shown) Enlist(colliders, *rec, ColliderSettings{rec, &c, &c.Object(), rec->kind, false, false, 0, 0, 0, {}, {}});
+    else Unlist(colliders, *rec);
     ListShown(*rec, shown);
     if (shown) {
         MarkDirty(*rec);  // built at the next flush
@@ -420,6 +414,8 @@ void PhysicsWorld::Impl::ColliderShown(Collider& c, bool shown) {
     // Hidden: out of the world at once, contacts ended. Meeting again once shown is a new
     // contact, even soon after a rebuild.
     ReleaseFixtures(*rec, false);
+    std::vector<b2Fixture*>().swap(rec->fixtures);
+    rec->pose.Drop();
     ForgetPairs(*rec);
     if (rec->owner) {
         if (rec->ownsBody) {
@@ -437,7 +433,7 @@ void PhysicsWorld::Impl::ColliderMoved(Collider& c) {
     if (!rec || rec->dirty || !rec->owner) return;
     const SceneObject& o = c.Object();
     if (rec->ownsBody) {
-        const BodyFrame f = FrameOf(o, rec->owner->pose);
+        const BodyFrame f = FrameOf(o, rec->owner->pose.Get());
         rec->owner->frame = f;
         rec->owner->body->SetTransform(f.position, f.angle);
         WakeAround(*rec);
@@ -446,7 +442,7 @@ void PhysicsWorld::Impl::ColliderMoved(Collider& c) {
     // Under a body, the collider's place in the body changes only when its own object
     // moves under the body, or when a turn or scale mirrors or resizes it.
     BodyRec& owner = *rec->owner;
-    const Affine2 rel = RelMap(FrameOf(*owner.object, owner.pose), owner.pose.turn, ObjectMap(o, rec->pose));
+    const Affine2 rel = RelMap(FrameOf(*owner.object, owner.pose.Get()), owner.pose.Get().turn, ObjectMap(o, rec->pose.Get()));
     if (!rel.Near(rec->rel, 1e-4f)) MarkDirty(*rec);
 }
 
@@ -474,7 +470,7 @@ void PhysicsWorld::Impl::ReleaseFixtures(ColliderRec& rec, bool carryContacts) {
     if (carryContacts) Suspend(rec);
     for (b2Fixture* f : rec.fixtures) rec.owner->body->DestroyFixture(f);
     rec.fixtures.clear();
-    colliders[rec.slot].built = false;
+    if (rec.slot != kUnlisted) colliders[rec.slot].built = false;
     rec.suspended = false;
 }
 
@@ -482,7 +478,7 @@ BodyRec* PhysicsWorld::Impl::MakeOwnBody(ColliderRec& rec) {
     SceneObject& o = rec.collider->Object();
     auto* b = new BodyRec;
     b->object = &o;
-    b->frame = FrameOf(o, b->pose);
+    b->frame = FrameOf(o, b->pose.Get());
     b2BodyDef def;
     def.type = b2_staticBody;
     def.position = b->frame.position;
@@ -505,6 +501,7 @@ void PhysicsWorld::Impl::BuildFixtures(ColliderRec& rec) {
     const Collider& c = *rec.collider;
     const SceneObject& o = c.Object();
     SetLayer(rec, o.Layer());
+    if (rec.slot == kUnlisted) Enlist(colliders, rec, ColliderSettings{&rec, &c, &o, rec.kind, false, false, 0, 0, 0, {}, {}});
     ColliderSettings& applied = colliders[rec.slot];
     applied.built = true;
     applied.isTrigger = c.isTrigger;
@@ -514,12 +511,16 @@ void PhysicsWorld::Impl::BuildFixtures(ColliderRec& rec) {
     switch (rec.kind) {
         case ShapeKind::Box: applied.size = static_cast<const BoxCollider&>(c).size; break;
         case ShapeKind::Circle: applied.size = {static_cast<const CircleCollider&>(c).radius, 0}; break;
-        case ShapeKind::Polygon: rec.points = static_cast<const PolygonCollider&>(c).points; break;
-        case ShapeKind::Edge: rec.points = static_cast<const EdgeCollider&>(c).points; break;
+        case ShapeKind::Polygon:
+            rec.points = std::make_unique<std::vector<Vec2>>(static_cast<const PolygonCollider&>(c).points);
+            break;
+        case ShapeKind::Edge:
+            rec.points = std::make_unique<std::vector<Vec2>>(static_cast<const EdgeCollider&>(c).points);
+            break;
         case ShapeKind::None: break;
     }
     BodyRec& owner = *rec.owner;
-    rec.rel = RelMap(FrameOf(*owner.object, owner.pose), owner.pose.turn, ObjectMap(o, rec.pose));
+    rec.rel = RelMap(FrameOf(*owner.object, owner.pose.Get()), owner.pose.Get().turn, ObjectMap(o, rec.pose.Get()));
     b2FixtureDef def;
     def.density = 1;  // only spreads the mass; the rigid body gives the total
     def.friction = c.friction;
@@ -584,7 +585,7 @@ void PhysicsWorld::Impl::Flush() {
         }
         if (rec->ownsBody) {
             // The object may have moved while its collider waited here.
-            const BodyFrame f = FrameOf(*rec->owner->object, rec->owner->pose);
+            const BodyFrame f = FrameOf(*rec->owner->object, rec->owner->pose.Get());
             rec->owner->frame = f;
             rec->owner->body->SetTransform(f.position, f.angle);
         }
@@ -601,8 +602,8 @@ void PhysicsWorld::Impl::Flush() {
 void PhysicsWorld::Impl::SyncSettings() {
     // Scripts may set the components' public fields directly; apply what changed.
     // Only what is in the world: hidden objects are brought up to date when shown.
-    for (size_t i = 0; i < activeBodies; ++i) {
-        if (i + 8 < activeBodies) __builtin_prefetch(bodies[i + 8].rigid);
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        if (i + 8 < bodies.size()) __builtin_prefetch(bodies[i + 8].rigid);
         BodySettings& s = bodies[i];
         const RigidBody& rb = *s.rigid;
         if (rb.gravityScale != s.gravityScale || rb.linearDamping != s.linearDamping) HoldFields(*s.rec);
@@ -617,8 +618,8 @@ void PhysicsWorld::Impl::SyncSettings() {
             ApplyMass(*s.rec);
         }
     }
-    for (size_t i = 0; i < activeColliders; ++i) {
-        if (i + 8 < activeColliders) __builtin_prefetch(colliders[i + 8].collider);
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        if (i + 8 < colliders.size()) __builtin_prefetch(colliders[i + 8].collider);
         ColliderSettings& s = colliders[i];
         if (!s.built) continue;  // built afresh at the next flush
         const Collider& c = *s.collider;
@@ -649,8 +650,8 @@ void PhysicsWorld::Impl::SyncSettings() {
         switch (s.kind) {
             case ShapeKind::Box: reshaped |= !(static_cast<const BoxCollider&>(c).size == s.size); break;
             case ShapeKind::Circle: reshaped |= static_cast<const CircleCollider&>(c).radius != s.size.x; break;
-            case ShapeKind::Polygon: reshaped |= static_cast<const PolygonCollider&>(c).points != rec.points; break;
-            case ShapeKind::Edge: reshaped |= static_cast<const EdgeCollider&>(c).points != rec.points; break;
+            case ShapeKind::Polygon: reshaped |= static_cast<const PolygonCollider&>(c).points != rec.BuiltPoints(); break;
+            case ShapeKind::Edge: reshaped |= static_cast<const EdgeCollider&>(c).points != rec.BuiltPoints(); break;
             case ShapeKind::None: break;
         }
         if (reshaped) MarkDirty(rec);
@@ -660,8 +661,8 @@ void PhysicsWorld::Impl::SyncSettings() {
 void PhysicsWorld::Impl::WriteBack() {
     // Objects of awake bodies follow their bodies. The object keeps what the 2D pose does
     // not hold (its depth, its mirroring, any tilt): a turn of the body turns it about z.
-    for (size_t i = 0; i < activeBodies; ++i) {
-        if (i + 8 < activeBodies) __builtin_prefetch(bodies[i + 8].body);
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        if (i + 8 < bodies.size()) __builtin_prefetch(bodies[i + 8].body);
         const b2Body* b = bodies[i].body;
         if (b->GetType() == b2_staticBody || !b->IsAwake()) continue;
         BodyRec* rec = bodies[i].rec;
@@ -680,7 +681,7 @@ void PhysicsWorld::Impl::WriteBack() {
 
 void PhysicsWorld::Impl::KeepStepPoses() {
     // Runs after WriteBack, so a body's frame is where this step left it.
-    for (size_t i = 0; i < activeBodies; ++i) {
+    for (size_t i = 0; i < bodies.size(); ++i) {
         const b2Body* b = bodies[i].body;
         if (b->GetType() == b2_staticBody) continue;
         BodyRec& rec = *bodies[i].rec;
@@ -835,7 +836,7 @@ bool PhysicsWorld::OverlapCircle(Vec2 center, float radius, LayerMask mask) cons
 void PhysicsWorld::ForEachShape(const std::function<void(const DebugShape&)>& f) const {
     Impl& w = *impl_;
     w.Flush();
-    for (size_t k = 0; k < w.activeColliders; ++k) {
+    for (size_t k = 0; k < w.colliders.size(); ++k) {
         const ColliderRec* rec = w.colliders[k].rec;
         for (size_t i = 0; i < rec->fixtures.size(); ++i) {
             if (rec->kind == ShapeKind::Edge && i % 2 == 1) continue;  // the same edge, facing the other way
@@ -881,7 +882,7 @@ void PhysicsWorld::ForEachStepBlend(float blend, const std::function<void(const 
     constexpr float kMaxStepTravel = 3;
     const Impl& w = *impl_;
     blend = std::clamp(blend, 0.0f, 1.0f);
-    for (size_t i = 0; i < w.activeBodies; ++i) {
+    for (size_t i = 0; i < w.bodies.size(); ++i) {
         const b2Body* b = w.bodies[i].body;
         if (b->GetType() == b2_staticBody) continue;
         const BodyRec& rec = *w.bodies[i].rec;

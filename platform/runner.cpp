@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -48,6 +49,11 @@ std::string UsageText() {
            "  --assets DIR        where the assets live (default: beside the program)\n"
            "  --input FILE        input events to play (a JSON list; see platform/runner.h)\n"
            "  --dump FILE         write the state dump as JSON to FILE ('-': standard output)\n"
+           "  --record FILE       write the session as an input file that plays it back\n"
+           "                      (--input FILE --headless replays it to the same state)\n"
+           "  --autoplay          an automatic player plays the game through its buttons and\n"
+           "                      prints a summary line at the end; in a window a demo that\n"
+           "                      any key or touch ends\n"
            "  --ads MODE          the ad network: local (placements ready a few seconds after it\n"
            "                      starts; default), ready (at once), never, unsupported\n"
            "  --ad-result R       what each headless video reports: finished (default), skipped, failed\n"
@@ -108,7 +114,9 @@ RunOptions ParseArgs(const std::vector<std::string>& args) {
         auto noValue = [&] {
             if (inlineValue) throw UsageError(flag + " takes no value");
         };
+        if (flag.rfind("--", 0) == 0) o.given.push_back(flag);
         if (flag == "--help" || flag == "-h") noValue(), o.help = true;
+        else if (flag == "--autoplay") noValue(), o.autoplay = true;
         else if (flag == "--headless") noValue(), o.headless = true;
         else if (flag == "--debug") noValue(), o.desktop.debug = true;
         else if (flag == "--fullscreen") noValue(), o.desktop.fullscreen = true;
@@ -133,13 +141,14 @@ RunOptions ParseArgs(const std::vector<std::string>& args) {
             else if (v == "failed") o.adResult = ShowResult::Failed;
             else throw UsageError("--ad-result takes finished, skipped or failed, not '" + v + "'");
         } else if (flag == "--data-dir" || flag == "--assets" || flag == "--input" || flag == "--dump" ||
-                 flag == "--screenshot") {
+                 flag == "--screenshot" || flag == "--record") {
             const std::string v = take();
             if (v.empty()) throw UsageError(flag + " needs a value");
             if (flag == "--data-dir") o.dataDir = v;
             else if (flag == "--assets") o.assetsDir = v;
             else if (flag == "--input") o.inputFile = v;
             else if (flag == "--dump") o.dumpFile = v;
+            else if (flag == "--record") o.recordFile = v;
             else o.desktop.screenshot = v, screenshot = true;
         } else if (flag.rfind("-", 0) == 0) {
             throw UsageError("unknown flag '" + flag + "'");
@@ -190,14 +199,78 @@ int StoredInt(const json& v, const std::string& where) {
 
 }  // namespace
 
-std::vector<InputEvent> ParseInput(const std::string& text, const std::string& fileName) {
+namespace {
+
+// A recording's header; the version first, so that a file of another version says so
+// rather than failing on a field it does not know.
+RecordingHeader ParseRecordingHeader(const json& h, const std::string& where) {
+    if (!h.is_object()) throw UsageError(where + ": \"recording\" takes the recording's header, an object");
+    RecordingHeader r;
+    if (!h.contains("version") || !h["version"].is_number_integer())
+        throw UsageError(where + ": the recording's header needs its \"version\", a whole number");
+    if (h["version"].get<int64_t>() != RecordingHeader::kVersion)
+        throw UsageError(where + ": a recording of version " + h["version"].dump() + "; this build plays version " +
+                         std::to_string(RecordingHeader::kVersion) + " only");
+    static const char* const keys[] = {"version", "seed", "scene", "frames", "ads", "adResult", "videos", "screen", "store"};
+    for (auto it = h.begin(); it != h.end(); ++it)
+        if (std::find(std::begin(keys), std::end(keys), it.key()) == std::end(keys))
+            throw UsageError(where + ": unknown key '" + it.key() + "' in the recording's header");
+    for (const char* k : keys)
+        if (!h.contains(k)) throw UsageError(where + ": the recording's header needs \"" + std::string(k) + "\"");
+    auto whole = [&](const char* k, long long min, long long max) {
+        const json& v = h[k];
+        if (!v.is_number_integer() || (v.is_number_unsigned() ? v.get<uint64_t>() > static_cast<uint64_t>(max)
+                                                               : v.get<int64_t>() < min || v.get<int64_t>() > max))
+            throw UsageError(where + ": the recording's \"" + k + "\" is a whole number from " + std::to_string(min) +
+                             " to " + std::to_string(max) + ", not " + Shape(v));
+        return v;
+    };
+    if (!h["seed"].is_number_unsigned() && !(h["seed"].is_number_integer() && h["seed"].get<int64_t>() >= 0))
+        throw UsageError(where + ": the recording's \"seed\" is a whole number from 0, not " + Shape(h["seed"]));
+    r.seed = h["seed"].get<uint64_t>();
+    r.scene = whole("scene", 0, 999).get<int>();
+    r.frames = whole("frames", 0, 1'000'000'000'000LL).get<long long>();
+    auto named = [&](const char* k, std::initializer_list<const char*> names) {
+        const json& v = h[k];
+        for (const char* n : names)
+            if (v.is_string() && v == n) return std::string(n);
+        std::string list;
+        for (const char* n : names) list += std::string(list.empty() ? "" : ", ") + n;
+        throw UsageError(where + ": the recording's \"" + k + "\" is one of " + list + ", not " + Shape(v));
+    };
+    const std::string ads = named("ads", {"local", "ready", "never", "unsupported"});
+    r.ads = ads == "local" ? AdNetworkMode::Local
+            : ads == "ready" ? AdNetworkMode::Ready
+            : ads == "never" ? AdNetworkMode::Never
+                             : AdNetworkMode::Unsupported;
+    const std::string result = named("adResult", {"finished", "skipped", "failed"});
+    r.adResult = result == "finished" ? ShowResult::Finished : result == "skipped" ? ShowResult::Skipped : ShowResult::Failed;
+    r.videosInWindow = named("videos", {"headless", "window"}) == "window";
+    const json& screen = h["screen"];
+    if (!screen.is_array() || screen.size() != 2 ||
+        !std::all_of(screen.begin(), screen.end(), [](const json& n) { return n.is_number() && n.get<double>() >= 1 && n.get<double>() <= 16384; }))
+        throw UsageError(where + ": the recording's \"screen\" is [width, height] in logical pixels");
+    r.screen = {screen[0].get<float>(), screen[1].get<float>()};
+    if (!h["store"].is_object()) throw UsageError(where + ": the recording's \"store\" is an object of stored values");
+    for (auto it = h["store"].begin(); it != h["store"].end(); ++it)
+        if (!it.value().is_string()) StoredInt(it.value(), where + ": stored key '" + it.key() + "'");
+    r.store = h["store"];
+    return r;
+}
+
+}  // namespace
+
+InputScript ParseInputScript(const std::string& text, const std::string& fileName) {
     json doc;
     const std::string problem = ParseJsonText(text, doc);
     if (!problem.empty()) throw UsageError(fileName + ": bad JSON: " + problem);
     if (!doc.is_array()) throw UsageError(fileName + ": expected a list of events, got " + Shape(doc));
 
-    static const char* const actions[] = {"call", "click", "down", "up", "type", "set", "move", "store", "snapshot"};
-    std::vector<InputEvent> events;
+    static const char* const actions[] = {"call",  "click",     "down",  "up",  "type",    "set",
+                                          "move",  "store",     "snapshot", "pointer", "key", "typed",
+                                          "recording", "dt", "covered", "closeVideo"};
+    InputScript script;
+    std::vector<InputEvent>& events = script.events;
     for (size_t i = 0; i < doc.size(); ++i) {
         const json& j = doc[i];
         std::string where = fileName + ": event " + std::to_string(i);
@@ -215,17 +288,80 @@ std::vector<InputEvent> ParseInput(const std::string& text, const std::string& f
             if (j.contains(a)) ++found, action = a;
         if (found != 1)
             throw UsageError(where + (found ? ": has more than one action" : ": has no action") +
-                             " (one of call, click, down, up, type, set, move, store, snapshot)");
+                             " (one of call, click, down, up, type, set, move, store, snapshot, pointer, key, typed)");
         std::vector<std::string> allowed{"frame", action};
         if (action == "call") allowed.push_back("arg");
         if (action == "type") allowed.push_back("text");
         if (action == "set") allowed.push_back("value");
         if (action == "move") allowed.push_back("to");
+        if (action == "pointer") allowed.insert(allowed.end(), {"id", "at"});
+        if (action == "key") allowed.insert(allowed.end(), {"name", "repeat"});
         for (auto it = j.begin(); it != j.end(); ++it)
             if (std::find(allowed.begin(), allowed.end(), it.key()) == allowed.end())
                 throw UsageError(where + ": unknown key '" + it.key() + "' for a \"" + action + "\" event");
 
         const json& a = j[action];
+        e.source = j;
+        if (action == "recording") {
+            if (i != 0 || e.frame != 0)
+                throw UsageError(where + ": a recording's header is its first event, at frame 0");
+            script.recording = ParseRecordingHeader(a, where);
+            continue;
+        }
+        if ((action == "dt" || action == "covered" || action == "closeVideo") && !script.recording)
+            throw UsageError(where + ": \"" + action +
+                             "\" belongs to a recording, which starts with its \"recording\" header");
+        if (action == "dt" || action == "covered") {
+            // A frame's real time: at most an hour, as a stalled window may have taken.
+            if (!a.is_number() || !std::isfinite(a.get<double>()) || a.get<double>() < 0 || a.get<double>() > 3600)
+                throw UsageError(where + ": \"" + action + "\" takes the real seconds of a frame, from 0, not " +
+                                 Shape(a));
+            auto& list = action == "dt" ? script.frameTimes : script.coveredCalls;
+            list.emplace_back(e.frame, a.get<float>());
+            continue;
+        }
+        if (action == "closeVideo") {
+            if (!a.is_boolean() || !a.get<bool>()) throw UsageError(where + ": \"closeVideo\" takes true");
+            e.kind = InputEvent::Kind::CloseVideo;
+            // It happened in the covered call that the file wrote just before it.
+            long long calls = 0;
+            for (const auto& [f, seconds] : script.coveredCalls) calls += f == e.frame;
+            if (calls == 0) throw UsageError(where + ": \"closeVideo\" follows the \"covered\" call it happened in");
+            e.pointer = calls - 1;
+            events.push_back(std::move(e));
+            continue;
+        }
+        if (action == "pointer") {
+            e.kind = InputEvent::Kind::Pointer;
+            if (!a.is_string() || (a != "down" && a != "move" && a != "up"))
+                throw UsageError(where + ": \"pointer\" is \"down\", \"move\" or \"up\", not " + Shape(a));
+            e.target = a.get<std::string>();
+            if (!j.contains("id") || !j["id"].is_number_integer())
+                throw UsageError(where + ": needs the pointer's \"id\", a whole number");
+            e.pointer = j["id"].get<int64_t>();
+            const json& at = j.contains("at") ? j["at"] : json();
+            if (!at.is_array() || at.size() != 2 ||
+                !std::all_of(at.begin(), at.end(), [](const json& n) { return n.is_number() && std::isfinite(n.get<double>()); }))
+                throw UsageError(where + ": needs \"at\": [x, y] in canvas units");
+            e.to = {at[0].get<float>(), at[1].get<float>(), 0};
+            events.push_back(std::move(e));
+            continue;
+        }
+        if (action == "key") {
+            e.kind = InputEvent::Kind::Key;
+            if (!a.is_string() || (a != "down" && a != "up"))
+                throw UsageError(where + ": \"key\" is \"down\" or \"up\", not " + Shape(a));
+            e.arg = a == "down";
+            if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
+                throw UsageError(where + ": needs the key's \"name\" (an SDL key name such as \"Space\")");
+            e.target = j["name"].get<std::string>();
+            if (j.contains("repeat")) {
+                if (!j["repeat"].is_boolean()) throw UsageError(where + ": \"repeat\" is true or false");
+                e.repeat = j["repeat"].get<bool>();
+            }
+            events.push_back(std::move(e));
+            continue;
+        }
         if (action != "store" && !a.is_string())
             throw UsageError(where + ": \"" + action + "\" takes a string, got " + Shape(a));
         if (action != "store") e.target = a.get<std::string>();
@@ -283,6 +419,9 @@ std::vector<InputEvent> ParseInput(const std::string& text, const std::string& f
             for (auto it = a.begin(); it != a.end(); ++it)
                 if (!it.value().is_string()) StoredInt(it.value(), where + ": key '" + it.key() + "'");
             e.value = a;
+        } else if (action == "typed") {
+            e.kind = InputEvent::Kind::Typed;
+            e.text = e.target;
         } else {
             e.kind = InputEvent::Kind::Snapshot;
         }
@@ -290,7 +429,24 @@ std::vector<InputEvent> ParseInput(const std::string& text, const std::string& f
     }
     std::stable_sort(events.begin(), events.end(),
                      [](const InputEvent& x, const InputEvent& y) { return x.frame < y.frame; });
-    return events;
+    if (script.recording) {
+        auto byFrame = [](const auto& x, const auto& y) { return x.first < y.first; };
+        std::stable_sort(script.frameTimes.begin(), script.frameTimes.end(), byFrame);
+        std::stable_sort(script.coveredCalls.begin(), script.coveredCalls.end(), byFrame);
+        if (script.frameTimes.empty() || script.frameTimes.front().first != 0)
+            throw UsageError(fileName + ": the recording has no frame time for frame 0 (a \"dt\" event at frame 0)");
+    }
+    return script;
+}
+
+std::vector<InputEvent> ParseInput(const std::string& text, const std::string& fileName) {
+    return ParseInputScript(text, fileName).events;
+}
+
+float InputScript::FrameTime(long long frame, float otherwise) const {
+    auto it = std::upper_bound(frameTimes.begin(), frameTimes.end(), frame,
+                               [](long long f, const std::pair<long long, float>& t) { return f < t.first; });
+    return it == frameTimes.begin() ? otherwise : std::prev(it)->second;
 }
 
 // --- playing input --------------------------------------------------------------------------
@@ -306,8 +462,25 @@ void InputPlayer::ReachedNothing(Engine& engine, const InputEvent& e, const std:
 
 void InputPlayer::Input(Engine& engine) {
     const long long frame = engine.FrameNumber() - 1;
+    screen_.BeginFrame();
     while (next_ < events_.size() && events_[next_].frame <= frame) Run(engine, events_[next_++]);
 }
+
+void InputPlayer::Covered(Engine& engine) {
+    // The frame that the video keeps from running.
+    const long long frame = engine.FrameNumber();
+    if (frame != coveredFrame_) {
+        // A video came up: what was held is let go, as the window lets go of it.
+        coveredFrame_ = frame, coveredCalls_ = 0;
+        screen_.Reset();
+    }
+    while (next_ < events_.size() && events_[next_].frame == frame &&
+           events_[next_].kind == InputEvent::Kind::CloseVideo && events_[next_].pointer == coveredCalls_)
+        Run(engine, events_[next_++]);
+    ++coveredCalls_;
+}
+
+void InputPlayer::SceneChanged(Engine&) { screen_.Reset(); }
 
 namespace {
 
@@ -345,7 +518,20 @@ void ForEachInstance(const Scene& scene, const std::string& cls, bool withTempla
 void InputPlayer::Run(Engine& engine, const InputEvent& e) {
     using K = InputEvent::Kind;
     Scene& scene = engine.CurrentScene();
+    if (record) record(e.kind == K::CloseVideo ? engine.FrameNumber() : engine.FrameNumber() - 1, e.source);
     switch (e.kind) {
+        case K::Pointer: {
+            const Vec2 at{e.to.x, e.to.y};
+            if (e.target == "down") screen_.PointerDown(engine, e.pointer, at);
+            else if (e.target == "move") screen_.PointerMove(engine, e.pointer, at);
+            else screen_.PointerUp(engine, e.pointer, at);
+            break;
+        }
+        case K::Key: screen_.Key(engine, e.target, e.arg, e.repeat); break;
+        case K::Typed: screen_.Text(e.text); break;
+        case K::CloseVideo:
+            if (auto* ads = dynamic_cast<LocalAdNetwork*>(&engine.Ads()); ads && ads->VideoUp()) ads->CloseVideo();
+            break;
         case K::Call: {
             const MethodInfo* m = Registry::Get().Find(e.cls)->FindMethod(e.member);
             int reached = 0;
@@ -516,17 +702,95 @@ private:
 
 }  // namespace
 
+namespace {
+
+AutoPlayerFactory& AutoPlayers() {
+    static AutoPlayerFactory factory;
+    return factory;
+}
+
+bool Given(const RunOptions& o, const char* flag) {
+    return std::find(o.given.begin(), o.given.end(), flag) != o.given.end();
+}
+
+// A recording brings the flags it was made with; one given again must agree.
+void TakeRecordingFlags(RunOptions& o, const RecordingHeader& r, const std::string& file) {
+    auto clash = [&](const char* flag, const std::string& recorded) {
+        throw UsageError(file + " was recorded with " + flag + " " + recorded + "; leave " + flag +
+                         " out to replay it, or give the same");
+    };
+    if (Given(o, "--seed") && o.seed != r.seed) clash("--seed", std::to_string(r.seed));
+    if (Given(o, "--scene") && o.scene != r.scene) clash("--scene", std::to_string(r.scene));
+    if (Given(o, "--ads") && o.ads != r.ads) clash("--ads", AdNetworkModeName(r.ads));
+    if (Given(o, "--ad-result") && o.adResult != r.adResult) clash("--ad-result", ShowResultName(r.adResult));
+    if (Given(o, "--dt")) throw UsageError(file + " keeps the time of each frame; --dt does not go with it");
+    if (o.autoplay) throw UsageError(file + " already holds the automatic player's presses; --autoplay does not go with it");
+    o.seed = r.seed;
+    o.scene = r.scene;
+    o.ads = r.ads;
+    o.adResult = r.adResult;
+    if (!Given(o, "--frames")) o.frames = r.frames;
+    o.desktop.frames = o.frames < 0 ? -1 : static_cast<int>(std::min<long long>(o.frames, INT32_MAX));
+}
+
+// What runs in the input step: the input file, then the automatic player.
+class SessionHooks : public FrameHooks {
+public:
+    SessionHooks(InputPlayer& player, AutoPlayer* autoPlayer, ScreenInput& screen)
+        : player_(player), auto_(autoPlayer), screen_(screen) {}
+    void Input(Engine& engine) override {
+        covered_ = false;
+        player_.Input(engine);
+        if (auto_ && demo_) {
+            screen_.BeginFrame();
+            auto_->Input(engine, screen_);
+        }
+    }
+    void Covered(Engine& engine) override {
+        player_.Covered(engine);
+        if (!covered_) screen_.Reset();  // a video came up: what was held is let go
+        covered_ = true;
+        // The automatic player watches a video to its end, then touches its close button.
+        auto* ads = dynamic_cast<LocalAdNetwork*>(&engine.Ads());
+        if (auto_ && demo_ && ads && ads->CurrentVideo() && ads->CurrentVideo()->Watched()) ads->CloseVideo();
+    }
+    void SceneChanged(Engine& engine) override {
+        player_.SceneChanged(engine);
+        screen_.Reset();
+        if (auto_) auto_->SceneChanged(engine);
+    }
+    void EndDemo(Engine& engine) {
+        if (auto_ && demo_) auto_->Stop(engine, screen_);
+        demo_ = false;
+    }
+
+private:
+    InputPlayer& player_;
+    AutoPlayer* auto_;
+    ScreenInput& screen_;
+    bool demo_ = true;
+    bool covered_ = false;
+};
+
+}  // namespace
+
+void SetAutoPlayerFactory(AutoPlayerFactory factory) { AutoPlayers() = std::move(factory); }
+
 int RunProgram(const std::vector<std::string>& args, const std::function<void(Engine&)>& gameStart) {
     TemporaryFolder scratchData;  // outlives the engine, which saves the store as it ends
     RunOptions opts;
-    std::vector<InputEvent> events;
-    std::ofstream dumpOut;
+    InputScript script;
+    std::ofstream dumpOut, recordOut;
     auto fail = [&](const std::string& message) {
         std::cerr << "botrush: " << message << "\n";
+        std::error_code ec;
         if (dumpOut.is_open()) {  // no empty dump left behind to be taken for a result
             dumpOut.close();
-            std::error_code ec;
             fs::remove(opts.dumpFile, ec);
+        }
+        if (recordOut.is_open()) {
+            recordOut.close();
+            fs::remove(opts.recordFile, ec);
         }
         return 2;
     };
@@ -536,7 +800,9 @@ int RunProgram(const std::vector<std::string>& args, const std::function<void(En
             std::cout << UsageText();
             return 0;
         }
-        if (!opts.inputFile.empty()) events = ParseInput(ReadWholeFile(opts.inputFile), opts.inputFile);
+        if (!opts.inputFile.empty()) script = ParseInputScript(ReadWholeFile(opts.inputFile), opts.inputFile);
+        if (script.recording) TakeRecordingFlags(opts, *script.recording, opts.inputFile);
+        if (opts.autoplay && !AutoPlayers()) throw UsageError("--autoplay: this build has no automatic player");
         if (opts.assetsDir.empty()) opts.assetsDir = DefaultAssetsDir();
         std::error_code ec;
         if (!fs::is_directory(fs::path(opts.assetsDir) / "scenes", ec))
@@ -562,6 +828,11 @@ int RunProgram(const std::vector<std::string>& args, const std::function<void(En
             dumpOut.open(opts.dumpFile, std::ios::binary | std::ios::trunc);
             if (!dumpOut) throw UsageError("--dump '" + opts.dumpFile + "' cannot be written");
         }
+        if (!opts.recordFile.empty()) {
+            if (opts.recordFile == opts.inputFile) throw UsageError("--record would overwrite the --input file");
+            recordOut.open(opts.recordFile, std::ios::binary | std::ios::trunc);
+            if (!recordOut) throw UsageError("--record '" + opts.recordFile + "' cannot be written");
+        }
     } catch (const UsageError& e) {
         return fail(std::string(e.what()) + "\n(botrush --help lists the flags)");
     }
@@ -576,19 +847,63 @@ int RunProgram(const std::vector<std::string>& args, const std::function<void(En
     eo.adResult = opts.adResult;
     auto owned = std::make_unique<Engine>(eo);
     Engine& engine = *owned;
+    // Videos of a window session stayed on the screen until closed; so they do in its replay.
+    const bool videosInWindow = !opts.headless || (script.recording && script.recording->videosInWindow);
+    if (opts.headless && videosInWindow) engine.SetAds(std::make_unique<LocalAdNetwork>(opts.ads, false, opts.adResult));
+    if (script.recording) {
+        const nlohmann::json& store = script.recording->store;
+        for (auto it = store.begin(); it != store.end(); ++it) {
+            if (it.value().is_string()) engine.Stored().SetString(it.key(), it.value().get<std::string>());
+            else engine.Stored().SetInt(it.key(), it.value().get<int>());
+        }
+    }
     InstallSceneFiles(engine, opts.assetsDir);
     if (gameStart) gameStart(engine);
-    InputPlayer player(std::move(events), opts.strict);
+    InputPlayer player(std::move(script.events), opts.strict);
+    if (script.recording) player.SetScreen(script.recording->screen);
     player.keepSnapshots = !opts.dumpFile.empty();
 
+    std::unique_ptr<Recorder> recorder;
+    if (!opts.recordFile.empty()) {
+        RecordingHeader h;
+        h.seed = opts.seed;
+        h.scene = opts.scene;
+        h.ads = opts.ads;
+        h.adResult = opts.adResult;
+        h.videosInWindow = videosInWindow;
+        if (script.recording) h.screen = script.recording->screen;
+        h.store = Recorder::StoreOf(engine);
+        recorder = std::make_unique<Recorder>(std::move(h));
+        player.record = [&](long long frame, const nlohmann::json& e) { recorder->Event(frame, e); };
+    }
+    std::unique_ptr<AutoPlayer> autoPlayer = opts.autoplay ? AutoPlayers()(opts.seed) : nullptr;
+    ScreenInput autoScreen;
+    if (recorder)
+        autoScreen.Router().record = [&](const nlohmann::json& e) { recorder->Event(engine.FrameNumber() - 1, e); };
+    SessionHooks session(player, autoPlayer.get(), autoScreen);
+
     int code = 0;
+    const auto started = std::chrono::steady_clock::now();
     try {
         engine.RunStartHooks(opts.scene);
         engine.LoadSceneNow(opts.scene);
         if (opts.headless) {
-            engine.SetHooks(&player);
+            engine.SetHooks(&session);
+            size_t covered = 0;
             for (long long i = 0; opts.frames < 0 || i < opts.frames; ++i) {
-                engine.RunFrame(opts.dt);
+                const long long frame = engine.FrameNumber();
+                // The calls that a video covered before this frame ran, as they were recorded.
+                for (; covered < script.coveredCalls.size() && script.coveredCalls[covered].first <= frame; ++covered) {
+                    const float seconds = script.coveredCalls[covered].second;
+                    engine.RunFrame(seconds);
+                    if (recorder) recorder->FrameRan(frame, seconds, true);
+                }
+                const float dt = script.FrameTime(frame, opts.dt);
+                engine.RunFrame(dt);
+                if (recorder) recorder->FrameRan(frame, dt, engine.FrameNumber() == frame);
+                if (engine.FrameNumber() == frame && script.recording)
+                    throw UsageError(opts.inputFile + ": the replay left the recording at frame " +
+                                     std::to_string(frame) + ": a video covers the game where the recording ran it");
                 if (engine.App().QuitRequested()) break;
             }
             engine.SetHooks(nullptr);
@@ -599,10 +914,14 @@ int RunProgram(const std::vector<std::string>& args, const std::function<void(En
                 std::cerr << "botrush: " << left << "\n";
             }
         } else {
+            opts.desktop.scriptedInput = &session;
             if (!opts.inputFile.empty()) {
-                opts.desktop.scriptedInput = &player;
                 opts.desktop.fixedFrameTime = opts.dt;
+                if (script.recording)
+                    opts.desktop.frameTime = [&script, dt = opts.dt](long long frame) { return script.FrameTime(frame, dt); };
             }
+            opts.desktop.recorder = recorder.get();
+            if (autoPlayer) opts.desktop.endDemo = [&session](Engine& e) { session.EndDemo(e); };
 #ifdef __EMSCRIPTEN__
             // The browser runs the frames from here on; the page keeps the engine.
             return RunWebPage(std::move(owned), opts.desktop);
@@ -615,7 +934,24 @@ int RunProgram(const std::vector<std::string>& args, const std::function<void(En
     } catch (const UsageError& e) {
         return fail(e.what());
     }
+    const double realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
+    if (recorder) {
+        recordOut << recorder->Text(engine.FrameNumber());
+        recordOut.flush();
+        if (!recordOut) {
+            std::cerr << "botrush: the recording could not be written to '" << opts.recordFile << "'\n";
+            code = 1;
+        }
+    }
+    if (autoPlayer) {
+        nlohmann::ordered_json line = nlohmann::ordered_json::object();
+        line["gameTime"] = std::round(engine.GetClock().GameTime() * 1000) / 1000;
+        line["frames"] = engine.FrameNumber();
+        autoPlayer->Summary(line);
+        line["framesPerSecond"] = realSeconds > 0 ? std::round(engine.FrameNumber() / realSeconds) : 0.0;
+        std::cout << line.dump() << std::endl;
+    }
     if (!opts.dumpFile.empty()) {
         const std::string text = DumpText(player.Snapshots(), DumpState(engine, "final", engine.FrameNumber()));
         std::ostream& out = opts.dumpFile == "-" ? std::cout : dumpOut;

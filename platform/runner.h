@@ -11,6 +11,14 @@
 //   {"move": "Object", "to": [x, y]}     the object's world position (z kept unless given)
 //   {"store": {"key": value, ...}}       stored values, integers or strings
 //   {"snapshot": "label"}                records the state for the dump
+//   {"pointer": "down"|"move"|"up", "id": N, "at": [x, y]}
+//                                        a pointer (the mouse -1, a finger its own id) on the
+//                                        screen, at a point in canvas units (720 high, y down)
+//   {"key": "down"|"up", "name": "Space"}  a key by its SDL name ("repeat": true for a held
+//                                        key's repeats, which only edit text)
+//   {"typed": "..."}                     text typed into the text input that has the keyboard
+// A recording (platform/recording.h) is an input file that starts with a "recording" header
+// and also holds frame times ("dt", "covered") and video closes ("closeVideo").
 // An object is named by its path as the state dump writes it ("FuelTanks/RedTankA/TankBody",
 // "BasicBot#17/feeler"; unique in the scene), or as in scene files: a name, or the end of a
 // path such as "Panel/Button" (several matches: the first shown one). The same goes for the
@@ -30,6 +38,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -37,8 +46,10 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/screen_input.h"
 #include "platform/engine.h"
 #include "platform/math.h"
+#include "platform/recording.h"
 #include "platform/ref.h"
 
 namespace br {
@@ -61,6 +72,9 @@ struct RunOptions {
     std::string assetsDir;  // empty: the assets folder beside the program
     std::string inputFile;
     std::string dumpFile;  // "-": standard output
+    std::string recordFile;
+    bool autoplay = false;
+    std::vector<std::string> given;  // the flags given on the command line
     AdNetworkMode ads = AdNetworkMode::Local;
     ShowResult adResult = ShowResult::Finished;  // what each headless video reports
     DesktopOptions desktop;
@@ -71,7 +85,7 @@ RunOptions ParseArgs(const std::vector<std::string>& args);
 std::string UsageText();
 
 struct InputEvent {
-    enum class Kind { Call, Click, Down, Up, Type, Set, Move, Store, Snapshot };
+    enum class Kind { Call, Click, Down, Up, Type, Set, Move, Store, Snapshot, Pointer, Key, Typed, CloseVideo };
     Kind kind;
     long long frame = 0;
     std::string where;   // "file: event 3 (frame 10)", for messages
@@ -83,9 +97,23 @@ struct InputEvent {
     nlohmann::json value;  // set: the value; store: the object of values
     Vec3 to{};
     bool hasZ = false;
+    int64_t pointer = 0;  // pointer: its id (target: "down", "move" or "up"; to: where)
+    bool repeat = false;  // key: target the key's name, arg down
+    nlohmann::json source;  // the event as the file gave it, for recordings
+};
+
+// An input file read whole: its events, and for a recording its header and frame times.
+struct InputScript {
+    std::optional<RecordingHeader> recording;
+    std::vector<InputEvent> events;
+    std::vector<std::pair<long long, float>> frameTimes;       // from frame, real seconds
+    std::vector<std::pair<long long, float>> coveredCalls;     // before frame, real seconds
+    // The real seconds that frame `frame` took (a recording has one for frame 0 on).
+    float FrameTime(long long frame, float otherwise) const;
 };
 
 // Reads and checks an input file's text; throws UsageError naming the event and the problem.
+InputScript ParseInputScript(const std::string& text, const std::string& fileName);
 std::vector<InputEvent> ParseInput(const std::string& text, const std::string& fileName);
 
 // Plays input events into the engine's frames and keeps the snapshots they ask for.
@@ -94,6 +122,8 @@ public:
     explicit InputPlayer(std::vector<InputEvent> events, bool strict = false);
     // Throws UsageError when an event names nothing, or with strict when one reaches nothing.
     void Input(Engine& engine) override;
+    void Covered(Engine& engine) override;  // plays the video closes of a recording
+    void SceneChanged(Engine& engine) override;
     const std::vector<nlohmann::ordered_json>& Snapshots() const { return snapshots_; }
     // Off when no dump will be written: snapshot events then keep nothing.
     bool keepSnapshots = true;
@@ -101,16 +131,40 @@ public:
 
     void Run(Engine& engine, const InputEvent& e);
 
+    // The logical screen that pointer events were made on (a recording's).
+    void SetScreen(Vec2 screen) { screen_ = ScreenInput(screen); }
+    // Told each event as it runs, as the file gave it; recordings keep what was played.
+    std::function<void(long long frame, const nlohmann::json&)> record;
+
 private:
     // An event that found what it names but had no effect there.
     void ReachedNothing(Engine& engine, const InputEvent& e, const std::string& why) const;
 
     std::vector<InputEvent> events_;
     bool strict_ = false;
+    ScreenInput screen_;
+    long long coveredFrame_ = -1;
+    int64_t coveredCalls_ = 0;  // covered calls so far before coveredFrame_
     size_t next_ = 0;
     std::vector<nlohmann::ordered_json> snapshots_;
     std::vector<ObjectRef> pressedSwitches_;
 };
+
+// An automatic player: it plays through the on-screen controls only, as a finger would.
+// The game supplies it (the platform knows no game).
+class AutoPlayer {
+public:
+    virtual ~AutoPlayer() = default;
+    // Each frame, in the input step: looks at the screen and presses what it chooses.
+    virtual void Input(Engine& engine, ScreenInput& screen) = 0;
+    virtual void SceneChanged(Engine&) {}
+    // Lets go of everything it holds (a demo that the player ends).
+    virtual void Stop(Engine& engine, ScreenInput& screen) = 0;
+    // Its figures for the summary line (runs, deaths, kills, coins, weapons bought).
+    virtual void Summary(nlohmann::ordered_json& out) const = 0;
+};
+using AutoPlayerFactory = std::function<std::unique_ptr<AutoPlayer>(uint64_t seed)>;
+void SetAutoPlayerFactory(AutoPlayerFactory factory);
 
 // The whole program: flags, scene loading, the headless or desktop run, the dump.
 // gameStart is the game's own set-up, run once the engine and its stored values exist and

@@ -48,7 +48,7 @@ SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
         ref.parent_ = parent;
         parent->children_.push_back(std::move(obj));
     } else {
-        obj->rootSlot_ = roots_.size();
+        obj->rootSlot_ = static_cast<uint32_t>(roots_.size());
         roots_.push_back(std::move(obj));
     }
     AssignPath(ref, false);
@@ -335,7 +335,7 @@ SceneObject* Scene::Spawn(const SceneObject& source, Vec3 position, Quat rotatio
     copy.localPos_ = position;
     copy.localRot_ = rotation;
     copy.localScale_ = source.Scale();
-    root->rootSlot_ = roots_.size();
+    root->rootSlot_ = static_cast<uint32_t>(roots_.size());
     roots_.push_back(std::move(root));
     if (started_) {
         JoinTree(copy, true);
@@ -406,7 +406,7 @@ void Scene::ReleaseDestroyed() {
                                    [top](const std::unique_ptr<SceneObject>& c) { return c.get() == top; });
             if (it != siblings.end()) siblings.erase(it);
         } else {
-            firstDeadRoot = std::min(firstDeadRoot, top->rootSlot_);
+            firstDeadRoot = std::min<size_t>(firstDeadRoot, top->rootSlot_);
         }
     }
     deadTops_.clear();
@@ -416,7 +416,7 @@ void Scene::ReleaseDestroyed() {
     for (size_t read = firstDeadRoot; read < roots_.size(); ++read) {
         if (!roots_[read]->Alive()) continue;
         if (write != read) roots_[write] = std::move(roots_[read]);
-        roots_[write]->rootSlot_ = write;
+        roots_[write]->rootSlot_ = static_cast<uint32_t>(write);
         ++write;
     }
     roots_.resize(write);

@@ -2,6 +2,7 @@
 // physics layer, a shown flag, a transform and attached components.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -126,8 +127,8 @@ private:
     Quat localRot_{};
     Vec3 localScale_{1, 1, 1};
 
-    int tagIndexSlot_ = -1;  // position in the scene's shown-by-tag index
-    size_t rootSlot_ = 0;    // position among the scene's roots, for a root
+    int tagIndexSlot_ = -1;   // position in the scene's shown-by-tag index
+    uint32_t rootSlot_ = 0;   // position among the scene's roots, for a root
 };
 
 }  // namespace br

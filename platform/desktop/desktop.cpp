@@ -15,6 +15,7 @@
 #include "platform/desktop/sdl_audio.h"
 #include "platform/desktop/window.h"
 #include "platform/engine.h"
+#include "platform/recording.h"
 #include "platform/scene.h"
 #include "platform/scene_object.h"
 
@@ -70,6 +71,9 @@ std::unique_ptr<DesktopLoop> DesktopLoop::Start(Engine& engine, const DesktopOpt
     });
     loop->front_ = std::make_unique<DesktopFrontEnd>(engine, *loop->window_, options.debug);
     loop->front_->SetScriptedInput(options.scriptedInput);
+    loop->front_->SetEndDemo(options.endDemo);
+    if (Recorder* rec = options.recorder)
+        loop->front_->Router().record = [rec, &engine](const nlohmann::json& e) { rec->Event(engine.FrameNumber() - 1, e); };
     engine.SetHooks(loop->front_.get());
     loop->frames_ = !options.screenshot.empty() && options.frames <= 0 ? 1 : options.frames;
     loop->start_ = loop->last_ = SDL_GetPerformanceCounter();
@@ -94,10 +98,20 @@ bool DesktopLoop::RunFrame() {
     float dt = static_cast<float>(static_cast<double>(now - last_) / static_cast<double>(freq));
     if (frame_ == 1) dt = static_cast<float>(kFrameCap);
     if (options_.fixedFrameTime > 0) dt = options_.fixedFrameTime;
+    const long long before = engine_.FrameNumber();
+    if (options_.frameTime) dt = options_.frameTime(before);
     last_ = now;
     front_->SetRealTime(static_cast<double>(now - start_) / static_cast<double>(freq));
 
+    const bool videoWasUp = engine_.Ads().VideoUp();
     engine_.RunFrame(dt);
+    if (Recorder* rec = options_.recorder) {
+        const bool covered = engine_.FrameNumber() == before;
+        // A video goes away only by its close button, pressed in the call it covered.
+        if (covered && videoWasUp && !engine_.Ads().VideoUp() && !rec->Pending("closeVideo"))
+            rec->Event(before, {{"closeVideo", true}});
+        rec->FrameRan(before, dt, covered);
+    }
 
     if (frame_ == frames_ && !options_.screenshot.empty()) {
         std::string error;

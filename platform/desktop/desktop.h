@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,7 @@ namespace br {
 
 class Engine;
 class FrameHooks;
+class Recorder;
 class Window;
 class SdlAudioOutput;
 class DesktopFrontEnd;
@@ -26,6 +28,11 @@ struct DesktopOptions {
     // and photographed.
     FrameHooks* scriptedInput = nullptr;
     float fixedFrameTime = 0;  // seconds; 0: real time
+    std::function<float(long long frame)> frameTime;  // a recording's frame times, over fixedFrameTime
+    Recorder* recorder = nullptr;  // told the frame times and the player's input
+    // While set, an automatic player shows the game; the first key or touch of the player
+    // calls this once and takes over (the event itself presses nothing).
+    std::function<void(Engine&)> endDemo;
 };
 
 // Opens the window and the audio device and runs frames until the player quits.

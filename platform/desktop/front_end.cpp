@@ -1,6 +1,7 @@
 #include "platform/desktop/front_end.h"
 
 #include <cstdio>
+#include <utility>
 
 #include <SDL2/SDL.h>
 
@@ -67,6 +68,7 @@ bool DesktopFrontEnd::WindowKey(const SDL_Event& e) {
 }
 
 void DesktopFrontEnd::Covered(Engine& engine) {
+    if (scripted_) scripted_->Covered(engine);
     if (!covered_) {
         // What was held when the video came up is let go: its release goes to the video.
         router_.Reset();
@@ -91,6 +93,11 @@ void DesktopFrontEnd::Input(Engine& engine) {
     while (SDL_PollEvent(&e)) {
         SaveWhenLeaving(engine, e);
         if (WindowKey(e)) continue;
+        if (endDemo_ && (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN)) {
+            // The player takes over from the demo; this press only ends it.
+            std::exchange(endDemo_, nullptr)(engine);
+            continue;
+        }
         // Handlers may show, hide or move widgets: each press sees the screen as it is now.
         const bool pointer = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP ||
                              e.type == SDL_FINGERDOWN || e.type == SDL_FINGERUP;
@@ -144,6 +151,10 @@ void DesktopFrontEnd::DrawOverlay(Engine& engine, const View&) {
     painter_.Text({{line, {1, 1, 1, 1}, false}}, {16, 8, w - 16, size + 12}, size, TextAlign::Left, false);
 }
 
-void DesktopFrontEnd::SceneChanged(Engine&) { router_.Reset(); }
+void DesktopFrontEnd::SceneChanged(Engine& engine) {
+    router_.Reset();
+    if (scripted_) scripted_->SceneChanged(engine);
+}
+
 
 }  // namespace br

@@ -2,6 +2,7 @@
 // draws the world view, the widgets and, on request, the debug overlay.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <SDL2/SDL_events.h>
@@ -36,6 +37,7 @@ public:
 
     InputRouter& Router() { return router_; }
     void SetScriptedInput(FrameHooks* hooks) { scripted_ = hooks; }
+    void SetEndDemo(std::function<void(Engine&)> endDemo) { endDemo_ = std::move(endDemo); }
 
 private:
     void RebuildLayout(Engine& engine, const DrawBlend* drawn = nullptr);
@@ -51,6 +53,7 @@ private:
     View view_;
     bool debug_;
     FrameHooks* scripted_ = nullptr;
+    std::function<void(Engine&)> endDemo_;
     bool closeRequested_ = false;
     bool covered_ = false;  // the last frame was an ad video's
     double realTime_ = 0;

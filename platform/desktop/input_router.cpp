@@ -42,7 +42,14 @@ void InputRouter::DropStaleFocus() {
     if (hasFocus_ && (!in || !in->Object().Shown())) SetFocus(nullptr);
 }
 
+void InputRouter::RecordPointer(const char* phase, int64_t pointer, Vec2 point, const CanvasLayout& layout) const {
+    if (!record) return;
+    const float toCanvas = layout.CanvasSize().y / layout.Screen().y;
+    record({{"pointer", phase}, {"id", pointer}, {"at", {point.x * toCanvas, point.y * toCanvas}}});
+}
+
 void InputRouter::PointerDown(int64_t pointer, Vec2 point, const CanvasLayout& layout) {
+    RecordPointer("down", pointer, point, layout);
     if (pointers_.count(pointer)) PointerUp(pointer, point, layout);  // a lost release
     const PointerTarget t = layout.HitTest(point);
     // A press anywhere else takes the keyboard away from a text input.
@@ -57,9 +64,14 @@ void InputRouter::PointerDown(int64_t pointer, Vec2 point, const CanvasLayout& l
     if (h.button || h.toggle || h.input) pointers_[pointer] = std::move(h);
 }
 
+void InputRouter::PointerMove(int64_t pointer, Vec2 point, const CanvasLayout& layout) {
+    if (pointers_.count(pointer)) RecordPointer("move", pointer, point, layout);
+}
+
 void InputRouter::PointerUp(int64_t pointer, Vec2 point, const CanvasLayout& layout) {
     auto it = pointers_.find(pointer);
     if (it == pointers_.end()) return;
+    RecordPointer("up", pointer, point, layout);
     const Held h = std::move(it->second);
     pointers_.erase(it);
     const PointerTarget t = layout.HitTest(point);
@@ -103,6 +115,30 @@ void InputRouter::KeyUp(std::string_view keyName) {
         if (Button* b = r.Get()) b->Release(true);
 }
 
+void InputRouter::Key(std::string_view keyName, bool down, bool repeat, const Scene& scene) {
+    if (record) {
+        nlohmann::json e{{"key", down ? "down" : "up"}, {"name", keyName}};
+        if (repeat) e["repeat"] = true;
+        record(e);
+    }
+    if (!down) {
+        KeyUp(keyName);  // also for a key that was held before a text input took the keyboard
+        return;
+    }
+    if (TextInput* in = Focused()) {
+        const std::string key = Lower(keyName);
+        if (key == "backspace") in->Backspace();
+        else if (key == "return" || key == "keypad enter" || key == "escape") SetFocus(nullptr);
+        return;
+    }
+    if (!repeat) KeyDown(keyName, scene);
+}
+
+void InputRouter::Text(std::string_view text) {
+    if (record) record({{"typed", text}});
+    if (TextInput* in = Focused()) in->Type(text);
+}
+
 void InputRouter::Reset() {
     pointers_.clear();
     keys_.clear();
@@ -130,29 +166,21 @@ bool InputRouter::Handle(const SDL_Event& e, const Scene& scene, const CanvasLay
         case SDL_FINGERUP:
             PointerUp(static_cast<int64_t>(e.tfinger.fingerId), finger(e.tfinger.x, e.tfinger.y), layout);
             return true;
-        case SDL_TEXTINPUT:
-            if (TextInput* in = Focused()) {
-                in->Type(e.text.text);
-                return true;
-            }
-            return false;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            const SDL_Keycode key = e.key.keysym.sym;
-            const char* name = SDL_GetKeyName(key);
-            if (e.type == SDL_KEYUP) {
-                KeyUp(name);  // also for a key that was held before a text input took the keyboard
-                return true;
-            }
-            if (TextInput* in = Focused()) {
-                // The keyboard belongs to the text input: keys type, they press no buttons.
-                if (key == SDLK_BACKSPACE) in->Backspace();
-                else if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_ESCAPE) SetFocus(nullptr);
-                return true;
-            }
-            if (!e.key.repeat) KeyDown(name, scene);
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK)) return false;
+            PointerMove(kMouse, {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}, layout);
             return true;
-        }
+        case SDL_FINGERMOTION:
+            PointerMove(static_cast<int64_t>(e.tfinger.fingerId), finger(e.tfinger.x, e.tfinger.y), layout);
+            return true;
+        case SDL_TEXTINPUT:
+            if (!Focused()) return false;
+            Text(e.text.text);
+            return true;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            Key(SDL_GetKeyName(e.key.keysym.sym), e.type == SDL_KEYDOWN, e.key.repeat != 0, scene);
+            return true;
         default:
             return false;
     }

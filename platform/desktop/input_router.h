@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <SDL2/SDL_events.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/math.h"
 #include "platform/ref.h"
@@ -28,10 +29,18 @@ public:
     // Pointer positions are logical pixels.
     void PointerDown(int64_t pointer, Vec2 point, const CanvasLayout& layout);
     void PointerUp(int64_t pointer, Vec2 point, const CanvasLayout& layout);
+    // A held pointer that moves; nothing reacts to a move yet but the record.
+    void PointerMove(int64_t pointer, Vec2 point, const CanvasLayout& layout);
     // Presses every shown button whose keys list names the key (SDL key names, compared
     // without regard to case; "Ctrl", "Shift" and "Alt" stand for either side's key).
     void KeyDown(std::string_view keyName, const Scene& scene);
     void KeyUp(std::string_view keyName);
+    // A key as the keyboard sends it: while a text input has the keyboard, keys edit it
+    // (Backspace) or give the keyboard back (Return, Keypad Enter, Escape) and press no
+    // buttons; otherwise a press (not a repeat) presses buttons and a release lets them go.
+    void Key(std::string_view keyName, bool down, bool repeat, const Scene& scene);
+    // Typed text, for the text input that has the keyboard.
+    void Text(std::string_view text);
 
     // One SDL event: mouse, touch, keys and typed text. Returns true when it was used.
     // Mouse positions arrive in logical pixels; touch positions as fractions of the
@@ -43,6 +52,9 @@ public:
     void SetFocus(TextInput* input);
     // Called when the focus goes to a text input (true) or leaves it (false).
     std::function<void(bool)> onFocusChanged;
+    // Told every pointer, key and text event as an input-file event (without its frame),
+    // pointer positions in canvas units; recordings are made of these.
+    std::function<void(const nlohmann::json&)> record;
 
     // Takes the keyboard back from a text input that is gone or hidden.
     void DropStaleFocus();
@@ -51,6 +63,7 @@ public:
 
 private:
     static bool KeyMatches(std::string_view listed, std::string_view pressed);
+    void RecordPointer(const char* phase, int64_t pointer, Vec2 point, const CanvasLayout& layout) const;
 
     struct Held {
         Ref<Button> button;

@@ -7,7 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/ads.h"
 #include "platform/app.h"
+#include "platform/desktop/ad_screen.h"
 #include "platform/desktop/canvas_layout.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/view.h"
@@ -17,6 +19,7 @@
 #include "platform/scene_file.h"
 #include "platform/scene_object.h"
 #include "platform/store.h"
+#include "platform/ui.h"
 
 namespace br {
 namespace {
@@ -83,19 +86,33 @@ EMSCRIPTEN_KEEPALIVE void br_web_page_hidden() {
     br::SyncStorage();
 }
 
-// For the page's own checks: the current scene's number, and of the named object (a name or
-// a path as in scene files) whether it is shown, its world position and, for a widget, the
-// centre of its box on the 1280 x 720 logical screen. JSON; "{}" before the game runs.
+// For the page's own checks: the current scene's number, the stored values, whether an ad
+// video is up (and where its close button is), and of the named object (a name or a path as
+// in scene files) whether it is shown, its world position, a switch's state and, for a
+// widget, the centre of its box. Places are on the 1280 x 720 logical screen. JSON; "{}"
+// before the game runs.
 EMSCRIPTEN_KEEPALIVE const char* br_web_query(const char* name) {
     static std::string answer;
     nlohmann::json out = nlohmann::json::object();
     if (br::page && br::page->engine->HasScene()) {
-        br::Scene& scene = br::page->engine->CurrentScene();
+        br::Engine& engine = *br::page->engine;
+        br::Scene& scene = engine.CurrentScene();
+        const br::Vec2 screen{br::Window::kLogicalWidth, br::Window::kLogicalHeight};
         out["scene"] = scene.Number();
+        nlohmann::json stored = nlohmann::json::object();
+        // The whole numbers; the checks need no text.
+        for (const auto& [key, value] : engine.Stored().All())
+            if (const int* i = std::get_if<int>(&value)) stored[key] = *i;
+        out["stored"] = std::move(stored);
+        out["video"] = engine.Ads().VideoUp();
+        if (engine.Ads().VideoUp()) {
+            const br::Rect close = br::AdCloseButton(screen);
+            out["videoClose"] = {close.x + close.w / 2, close.y + close.h / 2};
+        }
         if (br::SceneObject* o = br::FindObjectByPath(scene, name ? name : "")) {
             out["shown"] = o->Shown();
             out["position"] = {o->Position().x, o->Position().y};
-            const br::Vec2 screen{br::Window::kLogicalWidth, br::Window::kLogicalHeight};
+            if (const br::Toggle* t = o->Get<br::Toggle>()) out["on"] = t->IsOn();
             br::CanvasLayout layout;
             const auto view = br::View::OfScene(scene, screen);
             layout.Build(scene, screen, view ? &*view : nullptr);
@@ -103,7 +120,8 @@ EMSCRIPTEN_KEEPALIVE const char* br_web_query(const char* name) {
                 out["screen"] = {box->rect.x + box->rect.w / 2, box->rect.y + box->rect.h / 2};
         }
     }
-    answer = out.dump();
+    // Keys are the player's bytes, not always UTF-8.
+    answer = out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return answer.c_str();
 }
 

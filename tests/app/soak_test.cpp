@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 
 // Handlers a player reaches through the game's buttons, with how often each is pressed.
 // Each reaches only the shown instances in the scene of the moment, like a press would.
+// The title's play button is clicked once; nothing leads back to the title.
 struct Press {
     const char* call;
     int weight;
@@ -35,7 +36,7 @@ const Press kPresses[] = {
     {"HEROSCRIPT.RightButtonDown", 30}, {"HEROSCRIPT.LeftButtonDown", 12}, {"HEROSCRIPT.Stop", 15},
     {"HEROSCRIPT.OnClickJump", 20},     {"Weapon.FireButtonDown", 25},     {"PauseBTN.PauseButtonDown", 2},
     {"PauseBTN.ResumeButtonDown", 4},   {"RestartButton.RestartGame", 2}, {"MainMenubtn.MainMenu", 1},
-    {"MainMenuBTN.PlayGame", 3},        {"StartGameBTN.StartGame", 3},    {"Reward2xCoinsAd.ShowRewardedVideo", 1},
+    {"StartGameBTN.StartGame", 3},    {"Reward2xCoinsAd.ShowRewardedVideo", 1},
     {"RewardedVideoAd.ShowRewardedVideo", 1}, {"WeaponChanger.buyShipGun", 1}, {"WeaponChanger.buyFireGun", 1},
     {"WeaponChanger.buyAGRGun", 1},     {"WeaponChanger.buyRocketRGun", 1}, {"WeaponChanger.buyMine", 1},
     {"WeaponChanger.buyMiniGun", 1},    {"WeaponChanger.buyLaseriGun", 1}, {"WeaponChanger.Settings", 1},
@@ -49,16 +50,14 @@ std::string RandomPlay(long long frames, unsigned seed) {
     for (const Press& p : kPresses) total += p.weight;
     std::uniform_int_distribution<int> pick(0, total - 1), gap(1, 12), coin(0, 1);
     std::ostringstream out;
-    out << "[";
-    bool first = true;
+    out << R"([{"frame": 1, "click": "PlayButton"})";  // from the title to the main menu, once
     for (long long f = gap(rng); f < frames; f += gap(rng)) {
         int r = pick(rng);
         const Press* p = kPresses;
         while (r >= p->weight) r -= (p++)->weight;
-        out << (first ? "" : ",\n") << "{\"frame\": " << f << ", \"call\": \"" << p->call << "\"";
+        out << ",\n{\"frame\": " << f << ", \"call\": \"" << p->call << "\"";
         if (p->isSwitch) out << ", \"arg\": " << (coin(rng) ? "true" : "false");
         out << "}";
-        first = false;
     }
     out << "]";
     return out.str();

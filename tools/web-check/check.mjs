@@ -1,7 +1,10 @@
 // Plays the web build in headless Chromium the way a player on a phone would, by touch, at
-// a phone's size held sideways: the title appears, PLAY reaches the main menu, START reaches
-// the level, holding the right button runs the hero right, and a second finger on jump
-// while running lifts it. A screenshot of each step goes to the shots folder.
+// a phone's size held sideways: the title appears, PLAY reaches the main menu; there the
+// coins video comes up over the game and closes, the settings panel opens, its music switch
+// turns off and a link opens a new tab; the switch's state outlives a reload of the page (the
+// browser's storage); START reaches the level, holding the right button runs the hero right,
+// and a second finger on jump while running lifts it. A screenshot of each step goes to the
+// shots folder.
 //
 // Usage: node check.mjs PAGE_DIR SHOTS_DIR   (CHROMIUM=path to choose the browser)
 import fs from 'node:fs';
@@ -91,15 +94,19 @@ try {
   }), n);
   // Where an object's widget is on the page: the game draws its 1280 x 720 screen into the
   // canvas, as large as fits, centred.
-  async function pointOf(name) {
-    const q = await query(name);
-    if (!q.screen) throw new Error(`'${name}' has no widget on screen (${JSON.stringify(q)})`);
+  async function onPage(logical) {
     const box = await page.evaluate(() => {
       const r = document.getElementById('canvas').getBoundingClientRect();
       return { x: r.left, y: r.top, w: r.width, h: r.height };
     });
     const s = Math.min(box.w / 1280, box.h / 720);
-    return { x: box.x + (box.w - 1280 * s) / 2 + q.screen[0] * s, y: box.y + (box.h - 720 * s) / 2 + q.screen[1] * s };
+    return { x: box.x + (box.w - 1280 * s) / 2 + logical[0] * s, y: box.y + (box.h - 720 * s) / 2 + logical[1] * s };
+  }
+  async function pointOf(name) {
+    if (Array.isArray(name)) return onPage(name);
+    const q = await query(name);
+    if (!q.screen) throw new Error(`'${name}' has no widget on screen (${JSON.stringify(q)})`);
+    return onPage(q.screen);
   }
   const touches = new Map();
   async function fingers(type) {
@@ -134,11 +141,53 @@ try {
   pass('PLAY reached the main menu');
   await shot('2-main-menu.png');
 
+  // The coins video, once the ad network is ready: it covers the game until it is closed.
+  await waitFor('the coins video button', async () => (await query('CoinsVideoButton')).screen, 30);
+  await tap('CoinsVideoButton');
+  await waitFor('the coins video', async () => (await query('')).video);
+  await frames(5);
+  await shot('3-coins-video.png');
+  await tap((await query('')).videoClose);
+  await waitFor('the video to close', async () => !(await query('')).video);
+  pass('the coins video came up over the main menu and closed');
+
+  // The settings panel: the music switch off, then a link.
+  await tap('SettingsButton');
+  await waitFor('the settings panel', async () => (await query('Shop/OkButton')).shown);
+  await frames(5);
+  await shot('4-settings.png');
+  const musicWas = (await query('Shop/SoundSwitches/MusicToggle')).on;
+  await tap('Shop/SoundSwitches/MusicToggle');
+  await waitFor('the music switch to turn', async () => (await query('Shop/SoundSwitches/MusicToggle')).on !== musicWas);
+  const newTab = new Promise((ok) => browser.once('targetcreated', ok));
+  await tap('Shop/PrivacyButton');
+  const tab = await Promise.race([newTab, new Promise((ok) => setTimeout(() => ok(null), 10000))]);
+  if (tab) pass(`the privacy link opened ${tab.url()} in a new tab`);
+  else fail('the privacy link opened no new tab');
+  // Back to the game, as a player would come back from the browser's tab.
+  if (tab) await (await tab.page())?.close();
+  await page.bringToFront();
+  await tap('Shop/OkButton');
+  await waitFor('the panel to close', async () => !(await query('Shop/OkButton')).shown);
+  const musicStored = (await query('')).stored.MusicEnabled;
+
+  // The stored values live in the browser: a reload starts with them.
+  await page.reload({ waitUntil: 'load' });
+  await waitFor('the title after the reload', sceneIs(0), 60);
+  const storedNow = (await query('')).stored.MusicEnabled;
+  if (storedNow === musicStored && musicStored === (musicWas ? 0 : 1))
+    pass(`the music switch's state (MusicEnabled ${storedNow}) outlived a reload of the page`);
+  else fail(`MusicEnabled was ${musicStored} before the reload and ${storedNow} after it`);
+  await frames(5);
+  await tap('PlayButton');
+  await waitFor('the main menu after the reload', sceneIs(2));
+  await frames(5);
+
   await tap('StartButton');
   await waitFor('the level (scene 1) after START', sceneIs(1));
   await frames(5);
   pass('START reached the level');
-  await shot('3-level.png');
+  await shot('5-level.png');
 
   // Software drawing in a headless browser makes frames slow, so each check waits for what
   // it looks for, frame by frame, and moves on at once: the bots soon close in on the hero.
@@ -161,7 +210,7 @@ try {
   await fingerDown(2, 'HUD/jumpbtn');
   const jumping = await untilHero('a second finger on jump while running did not lift the hero',
     (p) => p[1] > running[1] + 0.2);
-  await shot('4-running-and-jumping.png');
+  await shot('6-running-and-jumping.png');
   await fingerUp(2);
   const after = await untilHero('the hero stopped running while the right button was still held',
     (p) => p[0] > jumping[0] + 0.1);
@@ -169,7 +218,7 @@ try {
   if (jumping[1] > running[1] + 0.2 && after[0] > jumping[0] + 0.1)
     pass(`a second finger on jump lifted the running hero from y ${running[1].toFixed(2)} to ${jumping[1].toFixed(2)}`);
   await frames(3);
-  await shot('5-after.png');
+  await shot('7-after.png');
 } catch (e) {
   fail(e.message);
 } finally {

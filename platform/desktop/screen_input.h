@@ -1,0 +1,55 @@
+// The on-screen controls as a finger or a keyboard reaches them, with or without a window:
+// the widgets laid out on a logical screen of a given size, and a router that presses them.
+// Input files, recordings and the automatic player press the game's buttons through this,
+// so a press lands on what a player would see and touch.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "platform/desktop/canvas_layout.h"
+#include "platform/desktop/input_router.h"
+#include "platform/desktop/view.h"
+#include "platform/math.h"
+
+namespace br {
+
+class Engine;
+class SceneObject;
+
+class ScreenInput {
+public:
+    explicit ScreenInput(Vec2 screen = {1280, 720}) : screen_(screen) {}
+
+    // Pointer positions in canvas units (720 high, y down), as recordings keep them.
+    void PointerDown(Engine& engine, int64_t pointer, Vec2 canvas);
+    void PointerMove(Engine& engine, int64_t pointer, Vec2 canvas);
+    void PointerUp(Engine& engine, int64_t pointer, Vec2 canvas);
+    void Key(Engine& engine, std::string_view name, bool down, bool repeat = false);
+    void Text(std::string_view text) { router_.Text(text); }
+
+    // At the start of each frame's input: a text input that went away lets the keyboard go.
+    void BeginFrame() { router_.DropStaleFocus(); }
+    // The scene changed: everything held is let go without calling handlers.
+    void Reset() { router_.Reset(); }
+
+    // The layout of the current scene as it is now.
+    const CanvasLayout& Layout(Engine& engine);
+    // The middle of a widget in canvas units, if it is on the screen; `pressable` asks
+    // that a pointer there reach the widget's own button (nothing covers it).
+    std::optional<Vec2> CentreOf(Engine& engine, const SceneObject& widget, bool pressable = true);
+
+    InputRouter& Router() { return router_; }
+    Vec2 Screen() const { return screen_; }
+
+private:
+    Vec2 ToScreen(Vec2 canvas) const;
+
+    Vec2 screen_;
+    View view_;
+    CanvasLayout layout_;
+    InputRouter router_;
+};
+
+}  // namespace br

@@ -1,0 +1,75 @@
+// The automatic player, through the real program: its runs replay from their recordings,
+// and over a few seeds it plays the game through as a player would.
+#include "app/AutoPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/registry.h"
+#include "tests/program_run.h"
+
+namespace game {
+namespace {
+
+using brtest::RunBotrush;
+using brtest::Slurp;
+using brtest::TempDir;
+using json = nlohmann::json;
+
+// The summary line on standard output.
+json Summary(const std::string& out) {
+    const size_t nl = out.find_last_of('\n', out.size() - 2);
+    return json::parse(nl == std::string::npos ? out : out.substr(nl + 1));
+}
+
+TEST(AutoPlayer, ItsRecordingReplaysToTheSameState) {
+    TempDir dir;
+    const auto rec = RunBotrush(dir, "--headless --autoplay --seed 2 --frames 9000 --record " + dir / "rec.json" +
+                                         " --dump " + dir / "a.json");
+    ASSERT_EQ(rec.code, 0) << rec.err;
+    const json s = Summary(rec.out);
+    EXPECT_GE(s["deaths"].get<int>(), 1) << rec.out;
+    // The replay knows nothing of the automatic player: only its touches are in the file.
+    TempDir other;
+    const auto play = RunBotrush(other, "--headless --input " + dir / "rec.json" + " --dump " + other / "b.json");
+    ASSERT_EQ(play.code, 0) << play.err;
+    EXPECT_EQ(play.out, "");
+    EXPECT_EQ(Slurp(dir / "a.json"), Slurp(other / "b.json"));
+}
+
+TEST(AutoPlayer, PlaysThroughTheGameOverSeveralSeeds) {
+    for (int seed : {1, 2, 3}) {
+        SCOPED_TRACE(seed);
+        TempDir dir;
+        const auto r = RunBotrush(dir, "--headless --autoplay --frames 36000 --seed " + std::to_string(seed));
+        ASSERT_EQ(r.code, 0) << r.err;
+        const json s = Summary(r.out);
+        for (const char* key : {"gameTime", "frames", "runs", "deaths", "kills", "runCoins", "coinsBanked",
+                                "weaponsBought", "framesPerSecond"})
+            EXPECT_TRUE(s.contains(key)) << key << " in " << r.out;
+        EXPECT_EQ(s["frames"], 36000);
+        EXPECT_NEAR(s["gameTime"].get<double>(), 600, 60) << "ten minutes at 60 frames a second, less the pauses";
+        // Died and came back more than once, killed bots and banked their coins.
+        EXPECT_GE(s["runs"].get<int>(), 2);
+        EXPECT_GE(s["deaths"].get<int>(), s["runs"].get<int>() - 1);
+        EXPECT_GT(s["kills"].get<int>(), 10);
+        EXPECT_GT(s["runCoins"].get<int>(), 0);
+        EXPECT_GE(s["coinsBanked"].get<int>(), s["runCoins"].get<int>()) << "the bank gets every run's coins";
+    }
+}
+
+// From an empty store, the automatic player earns and buys the first weapon of the shop.
+TEST(AutoPlayer, BuysTheShipGun) {
+    if (!br::Registry::Get().Find("WeaponChanger")) GTEST_SKIP() << "this build has no weapon shop yet";
+    TempDir dir;
+    const auto r = RunBotrush(dir, "--headless --autoplay --frames 108000 --seed 1 --dump " + dir / "d.json");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const json s = Summary(r.out);
+    EXPECT_GE(s["weaponsBought"].get<int>(), 1) << r.out;
+    const json d = json::parse(Slurp(dir / "d.json"));
+    EXPECT_GE(d["final"]["store"]["isShipGunSold"].get<int>(), 1);
+}
+
+}  // namespace
+}  // namespace game
