@@ -119,14 +119,14 @@ RunOptions ParseArgs(const std::vector<std::string>& args) {
         else if (flag == "--autoplay") noValue(), o.autoplay = true;
         else if (flag == "--headless") noValue(), o.headless = true;
         else if (flag == "--debug") noValue(), o.desktop.debug = true;
-        else if (flag == "--fullscreen") noValue(), o.desktop.fullscreen = true;
+        else if (flag == "--fullscreen") noValue(), o.desktop.fullscreen = o.desktop.fullscreenGiven = true;
         else if (flag == "--scene") o.scene = ParseNumber<int>(flag, take(), 0, 999);
         else if (flag == "--frames") o.frames = ParseNumber<long long>(flag, take(), 0, 1'000'000'000'000LL);
         else if (flag == "--dt") o.dt = ParseFrameTime(flag, take());
         else if (flag == "--strict") noValue(), o.strict = true;
         else if (flag == "--seed") o.seed = ParseNumber<uint64_t>(flag, take(), 0, UINT64_MAX);
-        else if (flag == "--width") o.desktop.width = ParseNumber<int>(flag, take(), 1, 16384);
-        else if (flag == "--height") o.desktop.height = ParseNumber<int>(flag, take(), 1, 16384);
+        else if (flag == "--width") o.desktop.width = ParseNumber<int>(flag, take(), 1, 16384), o.desktop.sizeGiven = true;
+        else if (flag == "--height") o.desktop.height = ParseNumber<int>(flag, take(), 1, 16384), o.desktop.sizeGiven = true;
         else if (flag == "--ads") {
             const std::string v = take();
             if (v == "local") o.ads = AdNetworkMode::Local;
@@ -920,11 +920,22 @@ int RunProgram(const std::vector<std::string>& args, const std::function<void(En
                 if (script.recording)
                     opts.desktop.frameTime = [&script, dt = opts.dt](long long frame) { return script.FrameTime(frame, dt); };
             }
+#ifndef __EMSCRIPTEN__  // a page's canvas has the size the page gives it
+            if (opts.inputFile.empty() && opts.desktop.screenshot.empty() && opts.frames < 0 && !opts.dataDir.empty())
+                opts.desktop.windowFile = (fs::path(opts.dataDir) / "window.json").string();
+#endif
             opts.desktop.recorder = recorder.get();
             if (autoPlayer) opts.desktop.endDemo = [&session](Engine& e) { session.EndDemo(e); };
 #ifdef __EMSCRIPTEN__
-            // The browser runs the frames from here on; the page keeps the engine.
-            return RunWebPage(std::move(owned), opts.desktop);
+            // The browser runs the frames after this function has returned: the page keeps the
+            // engine and nothing else of what lives here. A page has no command line, so there
+            // is no input file, recording or automatic player to hand on.
+            DesktopOptions onPage = opts.desktop;
+            onPage.scriptedInput = nullptr;
+            onPage.recorder = nullptr;
+            onPage.endDemo = nullptr;
+            onPage.frameTime = nullptr;
+            return RunWebPage(std::move(owned), onPage);
 #else
             code = RunDesktop(engine, opts.desktop);
 #endif

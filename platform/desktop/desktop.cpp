@@ -14,6 +14,7 @@
 #include "platform/desktop/front_end.h"
 #include "platform/desktop/sdl_audio.h"
 #include "platform/desktop/window.h"
+#include "platform/desktop/window_memory.h"
 #include "platform/engine.h"
 #include "platform/recording.h"
 #include "platform/scene.h"
@@ -54,9 +55,22 @@ std::unique_ptr<DesktopLoop> DesktopLoop::Start(Engine& engine, const DesktopOpt
         engine.Report(std::string("cannot start the display: ") + SDL_GetError() + " (--headless runs without one)");
         return nullptr;
     }
+    // Game controllers are welcome but not needed: without them the keys and the screen serve.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        engine.Report(std::string("no game controllers: ") + SDL_GetError());
     IMG_Init(IMG_INIT_PNG);
     std::string error;
-    std::unique_ptr<Window> window = Window::Open(options, error);
+    DesktopOptions opened = options;
+    if (!options.windowFile.empty()) {
+        std::string problem;
+        if (auto place = LoadWindowPlace(options.windowFile, problem)) {
+            if (!options.sizeGiven) opened.width = place->width, opened.height = place->height;
+            if (!options.fullscreenGiven) opened.fullscreen = place->fullscreen;
+        } else if (!problem.empty()) {
+            engine.Report(problem);
+        }
+    }
+    std::unique_ptr<Window> window = Window::Open(opened, error);
     if (!window) {
         engine.Report(error + " (--headless runs without a window)");
         IMG_Quit();
@@ -72,6 +86,10 @@ std::unique_ptr<DesktopLoop> DesktopLoop::Start(Engine& engine, const DesktopOpt
     loop->front_ = std::make_unique<DesktopFrontEnd>(engine, *loop->window_, options.debug);
     loop->front_->SetScriptedInput(options.scriptedInput);
     loop->front_->SetEndDemo(options.endDemo);
+    // Away from the window (another one has the keyboard, or it is minimised) the game has
+    // paused itself through its "Focus Lost" button, and the sound stops too.
+    SdlAudioOutput* audio = loop->audio_;
+    loop->front_->Router().onWindowActive = [audio](bool active) { audio->SetSuspended(!active); };
     if (Recorder* rec = options.recorder)
         loop->front_->Router().record = [rec, &engine](const nlohmann::json& e) { rec->Event(engine.FrameNumber() - 1, e); };
     engine.SetHooks(loop->front_.get());
@@ -83,6 +101,13 @@ std::unique_ptr<DesktopLoop> DesktopLoop::Start(Engine& engine, const DesktopOpt
 DesktopLoop::~DesktopLoop() {
     engine_.SetHooks(nullptr);
     engine_.App().SetOpener(nullptr);
+    if (window_ && !options_.windowFile.empty()) {
+        window_->NoteSize();
+        std::string problem;
+        if (!SaveWindowPlace(options_.windowFile, {window_->WindowedWidth(), window_->WindowedHeight(), window_->Fullscreen()},
+                             problem))
+            engine_.Report(problem);
+    }
     if (audio_) audio_->Shutdown();  // stays installed, recording only
     front_.reset();
     window_.reset();
@@ -105,6 +130,7 @@ bool DesktopLoop::RunFrame() {
 
     const bool videoWasUp = engine_.Ads().VideoUp();
     engine_.RunFrame(dt);
+    window_->NoteSize();
     if (Recorder* rec = options_.recorder) {
         const bool covered = engine_.FrameNumber() == before;
         // A video goes away only by its close button, pressed in the call it covered.
@@ -124,7 +150,9 @@ bool DesktopLoop::RunFrame() {
     if (front_->CloseRequested() || engine_.App().QuitRequested()) return false;
 #ifndef __EMSCRIPTEN__
     // A browser paces the frames itself, at the display's rate.
-    if (!window_->VSync()) {
+    // A minimised window presents at once even with vsync: wait out the frame there too.
+    const bool minimised = (SDL_GetWindowFlags(window_->Handle()) & SDL_WINDOW_MINIMIZED) != 0;
+    if (!window_->VSync() || minimised) {
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(freq);
         if (spent < kFrameCap) SDL_Delay(static_cast<Uint32>((kFrameCap - spent) * 1000.0));
     }

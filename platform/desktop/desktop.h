@@ -23,6 +23,10 @@ struct DesktopOptions {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
+    bool sizeGiven = false, fullscreenGiven = false;  // by the command line: these win
+    // Where the window's size and full-screen state are remembered for the next start
+    // (empty: not remembered; runs of scripted input and screenshots leave it alone).
+    std::string windowFile;
     // Scripted input (an input file) played at the start of each frame, before the
     // player's own; with it the frames run at fixedFrameTime, so a run can be repeated
     // and photographed.

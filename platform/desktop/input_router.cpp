@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
+#include <SDL2/SDL_gamecontroller.h>
 #include <SDL2/SDL_keyboard.h>
 #include <SDL2/SDL_touch.h>
+#include <SDL2/SDL_video.h>
 
 #include "platform/desktop/canvas_layout.h"
 #include "platform/scene.h"
@@ -12,6 +14,29 @@
 
 namespace br {
 namespace {
+// The left stick counts as pushed past half way, and as let go below a third (so that a
+// stick held near the line does not chatter).
+constexpr int kStickPush = 16384;
+constexpr int kStickLetGo = 10923;
+
+const char* PadButtonName(int button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A: return "Pad A";
+        case SDL_CONTROLLER_BUTTON_B: return "Pad B";
+        case SDL_CONTROLLER_BUTTON_X: return "Pad X";
+        case SDL_CONTROLLER_BUTTON_Y: return "Pad Y";
+        case SDL_CONTROLLER_BUTTON_START: return "Pad Start";
+        case SDL_CONTROLLER_BUTTON_BACK: return "Pad Back";
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "Pad LB";
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "Pad RB";
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "Pad Left";
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "Pad Right";
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return "Pad Up";
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "Pad Down";
+        default: return nullptr;
+    }
+}
+
 std::string Lower(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -142,7 +167,49 @@ void InputRouter::Text(std::string_view text) {
 void InputRouter::Reset() {
     pointers_.clear();
     keys_.clear();
+    for (auto& [id, c] : controllers_) c.stickX = c.stickY = 0;
     SetFocus(nullptr);
+}
+
+void InputRouter::ReleaseKeys(const Scene& scene) {
+    std::vector<std::string> held;
+    for (const auto& [key, buttons] : keys_) held.push_back(key);
+    for (const std::string& key : held) Key(key, false, false, scene);
+    for (auto& [id, c] : controllers_) c.stickX = c.stickY = 0;
+}
+
+void InputRouter::CloseController::operator()(SDL_GameController* pad) const { SDL_GameControllerClose(pad); }
+
+void InputRouter::StickMoved(int32_t controller, int axis, int value, const Scene& scene) {
+    // A controller's events may come before the word that it arrived.
+    auto it = controllers_.try_emplace(controller).first;
+    const bool horizontal = axis == SDL_CONTROLLER_AXIS_LEFTX;
+    int& held = horizontal ? it->second.stickX : it->second.stickY;
+    // SDL's y axis points down.
+    const char* minus = horizontal ? "Stick Left" : "Stick Up";
+    const char* plus = horizontal ? "Stick Right" : "Stick Down";
+    int now = held;
+    if (value <= -kStickPush) now = -1;
+    else if (value >= kStickPush) now = 1;
+    else if (value > -kStickLetGo && value < kStickLetGo) now = 0;
+    if (now == held) return;
+    if (held != 0) Key(held < 0 ? minus : plus, false, false, scene);
+    held = now;
+    if (now != 0) Key(now < 0 ? minus : plus, true, false, scene);
+}
+
+void InputRouter::ControllerGone(int32_t controller, const Scene& scene) {
+    auto it = controllers_.find(controller);
+    if (it == controllers_.end()) return;
+    // Whatever it held is let go: a hero walking on its stick stops.
+    SDL_GameController* pad = it->second.handle.get();
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+        if (const char* name = PadButtonName(b);
+            name && pad && SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(b)))
+            Key(name, false, false, scene);
+    if (it->second.stickX) Key(it->second.stickX < 0 ? "Stick Left" : "Stick Right", false, false, scene);
+    if (it->second.stickY) Key(it->second.stickY < 0 ? "Stick Up" : "Stick Down", false, false, scene);
+    controllers_.erase(it);
 }
 
 bool InputRouter::Handle(const SDL_Event& e, const Scene& scene, const CanvasLayout& layout) {
@@ -180,6 +247,56 @@ bool InputRouter::Handle(const SDL_Event& e, const Scene& scene, const CanvasLay
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             Key(SDL_GetKeyName(e.key.keysym.sym), e.type == SDL_KEYDOWN, e.key.repeat != 0, scene);
+            return true;
+        case SDL_CONTROLLERDEVICEADDED: {
+            // which: the device index; the controller is known by its instance id after.
+            SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which);
+            if (!pad) return false;
+            const int32_t id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+            Controller& c = controllers_[id];
+            if (c.handle) SDL_GameControllerClose(pad);  // told twice
+            else c.handle.reset(pad);
+            return true;
+        }
+        case SDL_CONTROLLERDEVICEREMOVED:
+            ControllerGone(e.cdevice.which, scene);
+            return true;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            const char* name = PadButtonName(e.cbutton.button);
+            if (!name) return false;
+            Key(name, e.type == SDL_CONTROLLERBUTTONDOWN, false, scene);
+            return true;
+        }
+        case SDL_CONTROLLERAXISMOTION:
+            if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX && e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY) return false;
+            StickMoved(e.caxis.which, e.caxis.axis, e.caxis.value, scene);
+            return true;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    // Held keys would never hear their release: a walk would go on by itself.
+                    ReleaseKeys(scene);
+                    Key(kFocusLost, true, false, scene);
+                    Key(kFocusLost, false, false, scene);
+                    if (onWindowActive) onWindowActive(false);
+                    return true;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_RESTORED:
+                    if (onWindowActive) onWindowActive(true);
+                    return true;
+                default:
+                    return false;
+            }
+        case SDL_APP_WILLENTERBACKGROUND:  // a phone's app leaves the screen
+            ReleaseKeys(scene);
+            Key(kFocusLost, true, false, scene);
+            Key(kFocusLost, false, false, scene);
+            if (onWindowActive) onWindowActive(false);
+            return true;
+        case SDL_APP_DIDENTERFOREGROUND:
+            if (onWindowActive) onWindowActive(true);
             return true;
         default:
             return false;

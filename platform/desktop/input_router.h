@@ -1,16 +1,25 @@
-// Turns pointer, touch and key events into widget presses. Each pointer (the mouse, every
-// finger) and each key keeps the buttons it pressed, so that its release reaches the same
-// buttons and handlers, whatever happened on the screen in between.
+// Turns pointer, touch, key and game-controller events into widget presses. Each pointer
+// (the mouse, every finger) and each key keeps the buttons it pressed, so that its release
+// reaches the same buttons and handlers, whatever happened on the screen in between.
+//
+// Buttons name what presses them in their keys list. Besides SDL's key names there are the
+// game controller's: "Pad A", "Pad B", "Pad X", "Pad Y", "Pad Start", "Pad Back", "Pad LB",
+// "Pad RB", the d-pad as "Pad Left", "Pad Right", "Pad Up", "Pad Down", and the left stick
+// pushed past half way as "Stick Left", "Stick Right", "Stick Up", "Stick Down". "Focus Lost"
+// is clicked when the window loses the keyboard or is minimised (a game pauses on it). They
+// arrive as keys of those names, and are recorded so.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <SDL2/SDL_events.h>
+#include <SDL2/SDL_gamecontroller.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/math.h"
@@ -60,10 +69,32 @@ public:
     void DropStaleFocus();
     // Lets go of everything held, without calling handlers (the scene is gone).
     void Reset();
+    // Lets go of every key held, as if each had been released (the window lost the keyboard).
+    void ReleaseKeys(const Scene& scene);
+
+    // Called when the window loses the player (focus lost or minimised: false) and when it
+    // has him again (true).
+    std::function<void(bool)> onWindowActive;
+
+    // Game controllers come and go at any time; each is opened when it arrives.
+    size_t Controllers() const { return controllers_.size(); }
+
+    static constexpr const char* kFocusLost = "Focus Lost";
 
 private:
     static bool KeyMatches(std::string_view listed, std::string_view pressed);
     void RecordPointer(const char* phase, int64_t pointer, Vec2 point, const CanvasLayout& layout) const;
+    void StickMoved(int32_t controller, int axis, int value, const Scene& scene);
+    void ControllerGone(int32_t controller, const Scene& scene);
+
+    struct CloseController {
+        void operator()(SDL_GameController* pad) const;
+    };
+    struct Controller {
+        std::unique_ptr<SDL_GameController, CloseController> handle;
+        int stickX = 0, stickY = 0;  // -1, 0 or 1: where the left stick is held
+    };
+    std::map<int32_t, Controller> controllers_;  // by SDL joystick instance id
 
     struct Held {
         Ref<Button> button;

@@ -113,8 +113,21 @@ float SdlAudioOutput::GroupVolume(const std::string& group) const {
     return it == groups_.end() ? 1.0f : it->second;
 }
 
+void SdlAudioOutput::SetSuspended(bool suspended) {
+    if (suspended == suspended_) return;
+    suspended_ = suspended;
+    if (!opened_) return;
+    if (suspended) {
+        Mix_Pause(-1);
+        Mix_PauseMusic();
+    } else {
+        Mix_Resume(-1);
+        Mix_ResumeMusic();
+    }
+}
+
 void SdlAudioOutput::Play(const AudioClip& clip, float pitch, float volume, const std::string& group) {
-    if (!opened_ || clip.empty()) return;
+    if (!opened_ || suspended_ || clip.empty()) return;
     Mix_Chunk* chunk = ChunkFor(clip.name, pitch);
     if (!chunk) return;
     int ch = Mix_PlayChannel(-1, chunk, 0);

@@ -34,6 +34,10 @@ public:
 
     // Lets go of the device and everything loaded; plays after this are only recorded.
     void Shutdown();
+    // Silences everything while the window is away (sounds started meanwhile are only
+    // recorded); music and unfinished sounds go on where they stopped once it is back.
+    void SetSuspended(bool suspended);
+    bool Suspended() const { return suspended_; }
 
     // The samples of interleaved 16-bit audio played pitch times faster (shorter and
     // higher for pitch > 1), by linear interpolation.
@@ -52,6 +56,7 @@ private:
     std::string dir_;
     std::function<void(const std::string&)> report_;
     bool opened_ = false;
+    bool suspended_ = false;
     int channels_ = 2;
     bool s16_ = true;
     std::map<std::string, Clip> clips_;

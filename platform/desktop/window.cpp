@@ -33,6 +33,8 @@ std::unique_ptr<Window> Window::Open(const DesktopOptions& options, std::string&
         w->rendererName_ = info.name ? info.name : "";
         w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     }
+    w->windowedW_ = width;
+    w->windowedH_ = height;
     SDL_RenderSetLogicalSize(w->renderer_, kLogicalWidth, kLogicalHeight);
     SDL_SetRenderDrawBlendMode(w->renderer_, SDL_BLENDMODE_BLEND);
     return w;
@@ -50,7 +52,18 @@ float Window::PixelScale() const {
     return s > 0 ? s : 1;
 }
 
+bool Window::Fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+void Window::NoteSize() {
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    if (flags & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MINIMIZED)) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w > 0 && h > 0) windowedW_ = w, windowedH_ = h;
+}
+
 void Window::ToggleFullscreen() {
+    NoteSize();
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }

@@ -34,6 +34,11 @@ public:
     float PixelScale() const;
 
     void ToggleFullscreen();
+    bool Fullscreen() const;
+    // Its size out of full screen, as last seen (kept up to date by NoteSize every frame).
+    void NoteSize();
+    int WindowedWidth() const { return windowedW_; }
+    int WindowedHeight() const { return windowedH_; }
 
     // Saves what has been drawn this frame (before it is presented) as a PNG.
     bool SavePNG(const std::string& path, std::string& error) const;
@@ -44,6 +49,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     std::string rendererName_;
     bool vsync_ = false;
+    int windowedW_ = kLogicalWidth, windowedH_ = kLogicalHeight;
 };
 
 }  // namespace br

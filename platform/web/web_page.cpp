@@ -86,8 +86,8 @@ EMSCRIPTEN_KEEPALIVE void br_web_page_hidden() {
     br::SyncStorage();
 }
 
-// For the page's own checks: the current scene's number, the stored values, whether an ad
-// video is up (and where its close button is), and of the named object (a name or a path as
+// For the page's own checks: the current scene's number, the stored values, whether the
+// rewarded video is ready and whether a video is up (and where its close button is), and of the named object (a name or a path as
 // in scene files) whether it is shown, its world position, a switch's state and, for a
 // widget, the centre of its box. Places are on the 1280 x 720 logical screen. JSON; "{}"
 // before the game runs.
@@ -104,6 +104,7 @@ EMSCRIPTEN_KEEPALIVE const char* br_web_query(const char* name) {
         for (const auto& [key, value] : engine.Stored().All())
             if (const int* i = std::get_if<int>(&value)) stored[key] = *i;
         out["stored"] = std::move(stored);
+        out["videoReady"] = engine.Ads().IsReady("rewardedVideo");
         out["video"] = engine.Ads().VideoUp();
         if (engine.Ads().VideoUp()) {
             const br::Rect close = br::AdCloseButton(screen);

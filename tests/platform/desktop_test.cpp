@@ -16,6 +16,7 @@
 #include <cstring>
 #include <iostream>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -25,9 +26,11 @@
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/input_router.h"
 #include "platform/desktop/view.h"
+#include "platform/desktop/window_memory.h"
 #include "platform/engine.h"
 #include "platform/graphics.h"
 #include "platform/scene.h"
+#include "platform/scene_file.h"
 #include "platform/script.h"
 #include "platform/store.h"
 #include "platform/ui.h"
@@ -508,6 +511,175 @@ TEST_F(FrontEndFixture, ScreenshotOfASmallSceneShowsTheWorldAndTheWidgets) {
     // BR_KEEP_SHOT=1 keeps the picture to look at.
     if (HasFailure() || std::getenv("BR_KEEP_SHOT")) std::cerr << "screenshot kept at " << png << "\n";
     else std::filesystem::remove(png);
+}
+
+// The window opens as the player left it last time: its size, and full screen or not. A
+// file that holds nonsense is reported, the window opens at its usual size, and the file is
+// written afresh at the end.
+TEST_F(FrontEndFixture, TheWindowOpensAsThePlayerLeftIt) {
+    Xvfb x;
+    if (x.Display().empty()) GTEST_SKIP() << "no X server: Xvfb could not be started here";
+    ScopedEnv display("DISPLAY", x.Display());
+    ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+    ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+    const std::string file = (std::filesystem::temp_directory_path() / ("botrush_window_" + std::to_string(getpid()) + ".json")).string();
+    // Runs the window for a few frames in a child process (see the screenshot test) and
+    // gives back what it reported.
+    auto run = [&](const std::string& before) {
+        if (!before.empty()) std::ofstream(file) << before;
+        std::cout.flush();
+        std::cerr.flush();
+        int fds[2];
+        EXPECT_EQ(pipe(fds), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            close(fds[0]);
+            engine.reporter = [&](const std::string& m) { (void)!write(fds[1], m.data(), m.size()); };
+            DesktopOptions options;
+            options.frames = 3;
+            options.windowFile = file;
+            _exit(RunDesktop(engine, options));
+        }
+        close(fds[1]);
+        std::string said;
+        char buf[256];
+        for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<size_t>(n));
+        close(fds[0]);
+        int status = 0;
+        EXPECT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        return said;
+    };
+    auto remembered = [&] {
+        std::string problem;
+        auto p = LoadWindowPlace(file, problem);
+        EXPECT_EQ(problem, "");
+        return p.value_or(WindowPlace{0, 0, false});
+    };
+
+    EXPECT_NE(run("{\"width\": -3, \"height\": \"tall\"}").find("does not hold a window size"), std::string::npos);
+    EXPECT_EQ(remembered().width, 1280);
+    EXPECT_EQ(remembered().height, 720);
+
+    EXPECT_EQ(run("{\"width\": 900, \"height\": 500, \"fullscreen\": false}"), "");
+    EXPECT_EQ(remembered().width, 900);
+    EXPECT_EQ(remembered().height, 500);
+    EXPECT_FALSE(remembered().fullscreen);
+
+    // Full screen comes back full screen, and keeps the size to go back to.
+    EXPECT_EQ(run("{\"width\": 800, \"height\": 450, \"fullscreen\": true}"), "");
+    EXPECT_TRUE(remembered().fullscreen);
+    EXPECT_EQ(remembered().width, 800);
+    std::filesystem::remove(file);
+}
+
+// The level as the scene files build it, played through the router in the input step of
+// each frame: a game controller walks, jumps and pauses the hero, and the game pauses by
+// itself when the window loses the player.
+struct LevelInput : ::testing::Test, FrameHooks {
+    Engine engine{[] {
+        EngineOptions o;
+        o.assetsDir = std::string(BR_SOURCE_DIR) + "/assets";
+        return o;
+    }()};
+    InputRouter router;
+    CanvasLayout layout;
+    std::vector<SDL_Event> queued;
+    SceneObject* hero = nullptr;
+    bool active = true;
+
+    void SetUp() override {
+        engine.SetScene(LoadSceneFiles(engine, engine.Options().assetsDir, 1));
+        engine.CurrentScene().Find("Spawners")->SetShown(false);
+        engine.SetHooks(this);
+        router.onWindowActive = [this](bool a) { active = a; };
+        hero = engine.CurrentScene().FindWithTag("Player");
+        Frames(20);
+    }
+    void TearDown() override { engine.SetHooks(nullptr); }
+    void Input(Engine& e) override {
+        layout.Build(e.CurrentScene(), {1280, 720}, nullptr);
+        for (const SDL_Event& ev : queued) router.Handle(ev, e.CurrentScene(), layout);
+        queued.clear();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine.RunFrame(1.0f / 60);
+    }
+    void Stick(Sint16 x) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.which = 7;
+        e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+        e.caxis.value = x;
+        queued.push_back(e);
+    }
+    void Pad(Uint8 button) {
+        SDL_Event e{};
+        e.cbutton.which = 7;
+        e.cbutton.button = button;
+        e.type = SDL_CONTROLLERBUTTONDOWN;
+        queued.push_back(e);
+        e.type = SDL_CONTROLLERBUTTONUP;
+        queued.push_back(e);
+    }
+    void Window(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        queued.push_back(e);
+    }
+    bool Paused() { return engine.GetClock().TimeScale() == 0 && engine.CurrentScene().Find("ResumeButton")->Shown(); }
+};
+
+TEST_F(LevelInput, AControllerWalksJumpsAndPausesTheHero) {
+    const float x0 = hero->Position().x;
+    Stick(12000);  // not yet half way
+    Frames(10);
+    EXPECT_EQ(hero->Position().x, x0);
+    Stick(30000);
+    Frames(30);
+    EXPECT_GT(hero->Position().x, x0 + 2);
+    Stick(4000);  // let go
+    Frames(2);
+    const float x1 = hero->Position().x;
+    Frames(10);
+    EXPECT_EQ(hero->Position().x, x1);
+
+    Pad(SDL_CONTROLLER_BUTTON_A);
+    Frames(10);
+    EXPECT_GT(hero->Position().y, 1.2f);
+
+    Pad(SDL_CONTROLLER_BUTTON_START);
+    Frames(1);
+    EXPECT_TRUE(Paused());
+    Pad(SDL_CONTROLLER_BUTTON_START);
+    Frames(1);
+    EXPECT_FALSE(Paused());
+    EXPECT_EQ(engine.GetClock().TimeScale(), 1);
+}
+
+TEST_F(LevelInput, TheGamePausesWhenTheWindowLosesThePlayer) {
+    Stick(-30000);  // walking left
+    Frames(10);
+    Window(SDL_WINDOWEVENT_FOCUS_LOST);
+    Frames(1);
+    EXPECT_TRUE(Paused());
+    EXPECT_FALSE(active);  // the sound stops with it
+    // Minimised as well, and back: still paused until the player resumes.
+    Window(SDL_WINDOWEVENT_MINIMIZED);
+    Frames(1);
+    Window(SDL_WINDOWEVENT_RESTORED);
+    Window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    Frames(5);
+    EXPECT_TRUE(Paused());
+    EXPECT_TRUE(active);
+    Pad(SDL_CONTROLLER_BUTTON_START);
+    Frames(1);
+    EXPECT_FALSE(Paused());
+    // The stick was let go with the window: the hero does not walk on by himself.
+    const float x = hero->Position().x;
+    Frames(20);
+    EXPECT_EQ(hero->Position().x, x);
 }
 
 }  // namespace

@@ -112,6 +112,24 @@ TEST(Recording, BrokenRecordingsAreRefusedWithExitCode2) {
     EXPECT_NE(r.err.find("recorded with --seed 1"), std::string::npos) << r.err;
 }
 
+// A session kept in the repository: the automatic player, from a bank of 1000, buys the ship
+// gun in the main menu, plays a run, dies, watches the double-coins video and plays again.
+// Its replay must still reach the final state it reached then. When a change to the game is
+// meant to change how that session goes, make the expected state anew with
+//   build/botrush --headless --input tests/data/autoplay_session.json --dump tests/data/autoplay_session_final.json
+TEST(Recording, KeptSessionStillReplaysToItsRecordedFinalState) {
+    TempDir dir;
+    const std::string data = BR_SOURCE_DIR "/tests/data/";
+    const auto play = RunBotrush(dir, "--headless --input " + data + "autoplay_session.json --dump " + dir / "d.json");
+    ASSERT_EQ(play.code, 0) << play.err;
+    const json got = json::parse(Slurp(dir / "d.json"))["final"];
+    const json want = json::parse(Slurp(data + "autoplay_session_final.json"))["final"];
+    EXPECT_EQ(want["store"]["isShipGunSold"], 1) << "the kept session buys the first weapon";
+    // The figures first, for a readable failure; then everything else.
+    for (const char* key : {"frame", "gameTime", "scene", "statics", "store"}) EXPECT_EQ(got[key], want[key]) << key;
+    EXPECT_TRUE(got == want) << "the replay's final state differs from the kept one";
+}
+
 // --- a real window --------------------------------------------------------------------------
 
 // An X server of our own for the test, on a display that Xvfb picks itself.
@@ -183,73 +201,119 @@ void PushKey(Uint32 type, SDL_Keycode key) {
     SDL_PushEvent(&e);
 }
 
+// Runs botrush in a window on the display, in a child process (the display libraries keep
+// allocations for the life of a process), while a second thread there plays the player by
+// pushing events; returns the exit code.
+int RunInWindow(const std::string& display, const std::vector<std::string>& args, void (*player)()) {
+    std::cout.flush();
+    std::cerr.flush();
+    const pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        setenv("DISPLAY", display.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::thread([player] {
+            while (!SDL_WasInit(SDL_INIT_VIDEO) || !SDL_GetWindowFromID(1))
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            player();
+        }).detach();
+        _exit(RunProgram(args));
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// The window's final state against its replay's. The window ran inside this test program,
+// whose own test scripts add counters of their own to the dump; the game's are compared.
+void ExpectSameFinalState(const std::string& windowDump, const std::string& replayDump) {
+    using ojson = nlohmann::ordered_json;
+    ojson w = ojson::parse(Slurp(windowDump)), r = ojson::parse(Slurp(replayDump));
+    for (auto it = w["final"]["statics"].begin(); it != w["final"]["statics"].end();)
+        it = r["final"]["statics"].contains(it.key()) ? std::next(it) : w["final"]["statics"].erase(it);
+    EXPECT_EQ(w["final"]["statics"], r["final"]["statics"]);
+    EXPECT_EQ(w["final"]["ads"], r["final"]["ads"]);
+    EXPECT_TRUE(w == r) << "the replay's final state differs from the window's";
+}
+
 TEST(Recording, WindowSessionReplaysHeadlessToTheSameState) {
     Xvfb x;
     if (x.Display().empty()) GTEST_SKIP() << "no X server: Xvfb could not be started here";
     TempDir dir;
-
-    // The window runs in a child process (the display libraries keep allocations for the
-    // life of a process). A second thread there plays the player: a click on the title's play
-    // button, Return for the menu's start button, then a walk and a jump in the level.
-    std::cout.flush();
-    std::cerr.flush();
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        setenv("DISPLAY", x.Display().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        std::thread player([] {
-            while (!SDL_WasInit(SDL_INIT_VIDEO) || !SDL_GetWindowFromID(1))
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
-            pause(500);
-            // The title's play button sits in the middle of the screen.
-            PushMouse(SDL_MOUSEBUTTONDOWN, 640, 400);
-            pause(100);
-            PushMouse(SDL_MOUSEBUTTONUP, 640, 400);
-            pause(800);
-            PushKey(SDL_KEYDOWN, SDLK_RETURN);
-            pause(100);
-            PushKey(SDL_KEYUP, SDLK_RETURN);
-            pause(800);
-            PushKey(SDL_KEYDOWN, SDLK_RIGHT);
-            pause(700);
-            PushKey(SDL_KEYDOWN, SDLK_SPACE);
-            pause(100);
-            PushKey(SDL_KEYUP, SDLK_SPACE);
-            pause(300);
-            PushKey(SDL_KEYUP, SDLK_RIGHT);
-        });
-        player.detach();
-        const int code = RunProgram({"--assets", BR_SOURCE_DIR "/assets", "--data-dir", dir / "data", "--frames",
-                                     "330", "--record", dir / "rec.json", "--dump", dir / "window.json"});
-        _exit(code);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the window run crashed";
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    // A click on the title's play button (the middle of the screen), Return for the menu's
+    // start button, then a walk and a jump in the level.
+    const int code = RunInWindow(x.Display(),
+                                 {"--assets", BR_SOURCE_DIR "/assets", "--data-dir", dir / "data", "--frames", "330",
+                                  "--record", dir / "rec.json", "--dump", dir / "window.json"},
+                                 [] {
+                                     Pause(500);
+                                     PushMouse(SDL_MOUSEBUTTONDOWN, 640, 400);
+                                     Pause(100);
+                                     PushMouse(SDL_MOUSEBUTTONUP, 640, 400);
+                                     Pause(800);
+                                     PushKey(SDL_KEYDOWN, SDLK_RETURN);
+                                     Pause(100);
+                                     PushKey(SDL_KEYUP, SDLK_RETURN);
+                                     Pause(800);
+                                     PushKey(SDL_KEYDOWN, SDLK_RIGHT);
+                                     Pause(700);
+                                     PushKey(SDL_KEYDOWN, SDLK_SPACE);
+                                     Pause(100);
+                                     PushKey(SDL_KEYUP, SDLK_SPACE);
+                                     Pause(300);
+                                     PushKey(SDL_KEYUP, SDLK_RIGHT);
+                                 });
+    ASSERT_EQ(code, 0);
 
     const json recording = json::parse(Slurp(dir / "rec.json"));
     EXPECT_EQ(recording[0]["recording"]["videos"], "window");
     EXPECT_GT(Count(recording, "dt"), 1) << "a window's frames take real time, each its own";
     EXPECT_EQ(Count(recording, "pointer", "down"), 1);
     EXPECT_GE(Count(recording, "key"), 6);
-    const json window = json::parse(Slurp(dir / "window.json"));
-    EXPECT_EQ(window["final"]["scene"], 1) << "the clicks and keys reached the level";
+    EXPECT_EQ(json::parse(Slurp(dir / "window.json"))["final"]["scene"], 1) << "the clicks and keys reached the level";
 
     TempDir other;
     const auto play = RunBotrush(other, "--headless --input " + dir / "rec.json" + " --dump " + other / "replay.json");
     ASSERT_EQ(play.code, 0) << play.err;
-    // The window ran inside this test program, whose own test scripts add counters of their
-    // own to the dump; the game's are compared with the rest.
-    using ojson = nlohmann::ordered_json;
-    ojson w = ojson::parse(Slurp(dir / "window.json")), r = ojson::parse(Slurp(other / "replay.json"));
-    for (auto it = w["final"]["statics"].begin(); it != w["final"]["statics"].end();)
-        it = r["final"]["statics"].contains(it.key()) ? std::next(it) : w["final"]["statics"].erase(it);
-    EXPECT_EQ(w["final"]["statics"], r["final"]["statics"]);
-    EXPECT_TRUE(w == r) << "the replay's final state differs from the window's";
+    ExpectSameFinalState(dir / "window.json", other / "replay.json");
+}
+
+// A video in a window covers the game in real time until it is closed; the replay covers
+// the same frames and closes it in the same call, so it reports the same result.
+TEST(Recording, WindowSessionWithAVideoReplaysHeadless) {
+    Xvfb x;
+    if (x.Display().empty()) GTEST_SKIP() << "no X server: Xvfb could not be started here";
+    TempDir dir;
+    const int code = RunInWindow(x.Display(),
+                                 {"--assets", BR_SOURCE_DIR "/assets", "--data-dir", dir / "data", "--scene", "2",
+                                  "--ads", "ready", "--frames", "150", "--record", dir / "rec.json", "--dump",
+                                  dir / "window.json"},
+                                 [] {
+                                     // The menu's coins video button, top right; Esc closes the video early.
+                                     Pause(600);
+                                     PushMouse(SDL_MOUSEBUTTONDOWN, 1108, 62);
+                                     Pause(100);
+                                     PushMouse(SDL_MOUSEBUTTONUP, 1108, 62);
+                                     Pause(1200);
+                                     PushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+                                     Pause(100);
+                                     PushKey(SDL_KEYUP, SDLK_ESCAPE);
+                                 });
+    ASSERT_EQ(code, 0);
+    const json recording = json::parse(Slurp(dir / "rec.json"));
+    EXPECT_GT(Count(recording, "covered"), 10);
+    EXPECT_EQ(Count(recording, "closeVideo"), 1);
+    const json shows = json::parse(Slurp(dir / "window.json"))["final"]["ads"]["shows"];
+    ASSERT_EQ(shows.size(), 1u);
+    EXPECT_EQ(shows[0]["result"], "skipped");
+
+    TempDir other;
+    const auto play = RunBotrush(other, "--headless --input " + dir / "rec.json" + " --dump " + other / "replay.json");
+    ASSERT_EQ(play.code, 0) << play.err;
+    ExpectSameFinalState(dir / "window.json", other / "replay.json");
 }
 
 }  // namespace

@@ -162,7 +162,8 @@ const char* kInputScene = R"({
                                       "onValueChanged": [{"target": "A", "call": "RunnerProbe.Switch"}]}]},
     {"name": "Nick", "components": [{"type": "TextInput", "maxLength": 5}]},
     {"name": "Panel", "shown": false, "children": [
-      {"name": "Go", "components": [{"type": "Button", "onClick": [{"target": "A", "call": "RunnerProbe.Hit"}]}]}]}
+      {"name": "Go", "components": [{"type": "Button", "onClick": [{"target": "A", "call": "RunnerProbe.Hit"}]}]}]},
+    {"name": "Crate", "components": [{"type": "RigidBody"}, {"type": "BoxCollider"}]}
   ],
   "templates": [{"name": "T", "components": [{"type": "RunnerProbe"}]}]
 })";
@@ -283,6 +284,9 @@ TEST_F(InputFixture, EventsNamingNothingStopTheRun) {
         {R"([{"frame": 0, "type": "Go", "text": "x"}])", "'Go' has no text input field"},
         {R"([{"frame": 0, "set": "RunnerProbe.speed", "value": "fast"}])", "/value: expected a number"},
         {R"([{"frame": 0, "set": "RunnerProbe.target", "value": "Ghost"}])", "nothing is named 'Ghost'"},
+        // What the physics engine would fail on is refused as the scene loader refuses it.
+        {R"([{"frame": 0, "set": "RigidBody.linearDamping", "value": -1}])", "/value: expected a number from 0 to 1e+06"},
+        {R"([{"frame": 0, "set": "BoxCollider.size", "value": [1e30, 1]}])", "/value/0: expected a number from -1e+06"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.events);

@@ -9,6 +9,7 @@
 // BR_KILL_BINARY the program to run (default: the one built with the tests).
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/store.h"
 
@@ -49,6 +51,13 @@ std::string InputThatSavesOften() {
         add(at + 150, "\"click\": \"DeathRestartButton\"");
     }
     return events + "]";
+}
+
+// The file's inode and modification time: a save renames a new file into place.
+std::pair<ino_t, long long> LastWrite(const fs::path& p) {
+    struct stat st {};
+    if (stat(p.c_str(), &st) != 0) return {0, 0};
+    return {st.st_ino, static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
 }
 
 // What the shop level's purchases cost in all: 1000 + 2000 + ... for each weapon bought.
@@ -87,6 +96,7 @@ TEST(StoreUnderKill, TheSaveIsAlwaysWholeAndProgressNeverGoesBackwards) {
         }
         chainRound = (chainRound + 1) % 25;
         const std::string before = Slurp(data / "store.json");
+        const auto writtenBefore = LastWrite(data / "store.json");
 
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
@@ -116,7 +126,9 @@ TEST(StoreUnderKill, TheSaveIsAlwaysWholeAndProgressNeverGoesBackwards) {
         const long long wealth = store.GetInt("Total Score") + PaidFor(level);
         EXPECT_GE(level, lastLevel);
         EXPECT_GE(wealth, lastWealth) << "bank " << store.GetInt("Total Score") << " at shop level " << level;
-        saves += text != before;
+        // A save writes a new file even when the values are the ones already on disk (a death
+        // that banked nothing), so the file's identity tells a save, not its text.
+        saves += text != before || LastWrite(data / "store.json") != writtenBefore;
         lastLevel = level;
         lastWealth = wealth;
     }

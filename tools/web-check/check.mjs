@@ -142,7 +142,10 @@ try {
   await shot('2-main-menu.png');
 
   // The coins video, once the ad network is ready: it covers the game until it is closed.
-  await waitFor('the coins video button', async () => (await query('CoinsVideoButton')).screen, 30);
+  await waitFor('the coins video to be ready', async () => {
+    const q = await query('CoinsVideoButton');
+    return q.screen && q.videoReady;
+  }, 30);
   await tap('CoinsVideoButton');
   await waitFor('the coins video', async () => (await query('')).video);
   await frames(5);

@@ -9,11 +9,15 @@ if [ ! -f "$page/index.html" ] || [ ! -f "$page/botrush.wasm" ]; then
   echo "web-check: no page in $page (tools/setup-web.sh $page builds it)" >&2
   exit 2
 fi
-if ! dpkg-query -W -f='${Status}' chromium 2>/dev/null | grep -q "install ok installed"; then
+missing=()
+dpkg-query -W -f='${Status}' chromium 2>/dev/null | grep -q "install ok installed" || missing+=(chromium)
+command -v node >/dev/null || missing+=(nodejs)
+command -v npm >/dev/null || missing+=(npm)  # a Node.js from elsewhere brings its own npm
+if [ ${#missing[@]} -gt 0 ]; then
   sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   $sudo apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends chromium
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 # The driver lives in the build folder, installed exactly as the lock file has it.
 tools="$page/web-check-tools"
