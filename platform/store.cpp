@@ -156,6 +156,7 @@ int Store::GetInt(std::string_view key, int defaultValue) const {
 void Store::SetInt(std::string_view key, int value) {
     values_[std::string(key)] = value;
     dirty_ = true;
+    if (written) written(key);
 }
 
 std::string Store::GetString(std::string_view key, const std::string& defaultValue) const {
@@ -198,6 +199,7 @@ std::string Store::KeepCopy() const {
 void Store::SetString(std::string_view key, std::string value) {
     values_[std::string(key)] = std::move(value);
     dirty_ = true;
+    if (written) written(key);
 }
 
 bool Store::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }

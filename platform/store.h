@@ -49,6 +49,8 @@ public:
     // Told after each save that reached the file (a web page copies the file on to the
     // browser's own storage).
     std::function<void()> saved;
+    // Told after each write of a value, with its key (tests follow the order of writes).
+    std::function<void(std::string_view key)> written;
 
     // The file's text for these values, and back. Parse returns "" or what is wrong.
     static std::string Serialize(const std::map<std::string, Value, std::less<>>& values);

@@ -180,11 +180,16 @@ TEST_F(ShopMenu, TapsBuyTheSevenWeaponsInOrder) {
     engine.Stored().SetInt("Total Score", 28000);
     Open();
     int bank = 28000;
+    std::vector<std::string> writes;
+    engine.Stored().written = [&](std::string_view key) { writes.emplace_back(key); };
     for (int i = 0; i < 7; ++i) {
         SCOPED_TRACE(i);
         ASSERT_TRUE(Buy(i).Enabled());
         for (int later = i + 1; later < 7; ++later) EXPECT_FALSE(Buy(later).Enabled()) << later;
+        writes.clear();
         Tap("BuyButton" + std::to_string(i));
+        // The bank first, then the level, then the buttons' copy of it.
+        EXPECT_EQ(writes, (std::vector<std::string>{"Total Score", "isShipGunSold", "BUTTONS"}));
         bank -= 1000 * (i + 1);
         EXPECT_EQ(TotalCoinsValue::totalCoins, bank);
         EXPECT_EQ(engine.Stored().GetInt("Total Score"), bank);
