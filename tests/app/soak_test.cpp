@@ -4,7 +4,7 @@
 // report and no leak) and say its peak memory.
 //
 // BR_SOAK_MINUTES sets the minutes of game time (default 0.5; CI runs 3 under the
-// sanitizers; the long form is 60, with 10 for the peak at ten minutes).
+// sanitizers; the long form is 60, which also tells the peak after 10).
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -68,41 +68,68 @@ double Minutes() {
     return env ? std::atof(env) : 0.5;
 }
 
-TEST(Soak, RandomPlayThroughEverySceneEndsCleanly) {
-    const long long frames = static_cast<long long>(Minutes() * 60 * 60);  // 60 frames a second
-    ASSERT_GT(frames, 0);
-    std::string pattern = (fs::temp_directory_path() / "botrush-soak-XXXXXX").string();
-    const fs::path dir = mkdtemp(pattern.data());
-    const fs::path input = dir / "play.json", err = dir / "stderr", dump = dir / "dump.json";
-    std::ofstream(input) << RandomPlay(frames, 2026);
+// One run of the program on the play, cut after `frames` frames.
+struct SoakRun {
+    int status = 0;
+    long peakMegabytes = 0;
+    std::string messages;
+    nlohmann::json final;
+};
 
+SoakRun RunFor(const fs::path& dir, const fs::path& input, long long frames) {
+    const fs::path err = dir / "stderr", dump = dir / "dump.json", data = dir / "data";
+    fs::remove_all(data);
+    fs::create_directories(data);
+    SoakRun run;
     const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
     if (pid == 0) {
-        const std::string framesArg = std::to_string(frames), data = dir.string(), in = input.string(),
+        const std::string framesArg = std::to_string(frames), dataArg = data.string(), in = input.string(),
                           dumpArg = dump.string();
         freopen("/dev/null", "w", stdout);
         freopen(err.c_str(), "w", stderr);
         execl(BR_BINARY, BR_BINARY, "--headless", "--frames", framesArg.c_str(), "--seed", "7", "--data-dir",
-              data.c_str(), "--input", in.c_str(), "--dump", dumpArg.c_str(), static_cast<char*>(nullptr));
+              dataArg.c_str(), "--input", in.c_str(), "--dump", dumpArg.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    int status = 0;
     rusage usage{};
-    ASSERT_EQ(wait4(pid, &status, 0, &usage), pid);
+    if (pid < 0 || wait4(pid, &run.status, 0, &usage) != pid) return run;
+    run.peakMegabytes = usage.ru_maxrss / 1024;
     std::ifstream errIn(err);
-    const std::string messages((std::istreambuf_iterator<char>(errIn)), std::istreambuf_iterator<char>());
-    nlohmann::json final;
-    if (std::ifstream d(dump); d) final = nlohmann::json::parse(d, nullptr, false)["final"];
+    run.messages.assign(std::istreambuf_iterator<char>(errIn), std::istreambuf_iterator<char>());
+    if (std::ifstream d(dump); d) run.final = nlohmann::json::parse(d, nullptr, false)["final"];
+    return run;
+}
+
+// The play runs twice, cut after a sixth of it and whole: memory that grew with game time
+// would show as a higher peak at the end (the input itself, read whole at the start, is in
+// both peaks alike).
+TEST(Soak, RandomPlayThroughEverySceneEndsCleanly) {
+    const long long frames = static_cast<long long>(Minutes() * 60 * 60);  // 60 frames a second
+    ASSERT_GT(frames, 5);
+    std::string pattern = (fs::temp_directory_path() / "botrush-soak-XXXXXX").string();
+    const fs::path dir = mkdtemp(pattern.data());
+    const fs::path input = dir / "play.json";
+    std::ofstream(input) << RandomPlay(frames, 2026);
+
+    long peaks[2] = {0, 0};
+    for (int whole = 0; whole < 2; ++whole) {
+        const long long cut = whole ? frames : frames / 6;
+        SCOPED_TRACE(std::to_string(cut) + " frames");
+        const SoakRun run = RunFor(dir, input, cut);
+        ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status) << "\n" << run.messages;
+        EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.messages;
+        EXPECT_EQ(run.messages.find("Sanitizer"), std::string::npos) << run.messages;
+        EXPECT_EQ(run.messages.find("runtime error"), std::string::npos) << run.messages;
+        ASSERT_TRUE(run.final.is_object()) << "no dump";
+        peaks[whole] = run.peakMegabytes;
+        if (whole)
+            std::cout << "[ soak ] " << Minutes() << " minutes of game time (" << frames << " frames), "
+                      << run.final["statics"]["HEROSCRIPT.advCount"] << " deaths, shop level "
+                      << run.final["store"]["isShipGunSold"] << ", ended in scene " << run.final["scene"] << "\n";
+    }
     fs::remove_all(dir);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << messages;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << messages;
-    EXPECT_EQ(messages.find("Sanitizer"), std::string::npos) << messages;
-    EXPECT_EQ(messages.find("runtime error"), std::string::npos) << messages;
-    ASSERT_TRUE(final.is_object()) << "no dump";
-    std::cout << "[ soak ] " << Minutes() << " minutes of game time (" << frames << " frames), "
-              << final["statics"]["HEROSCRIPT.advCount"] << " deaths, shop level " << final["store"]["isShipGunSold"]
-              << ", ended in scene " << final["scene"] << "; peak memory " << usage.ru_maxrss / 1024 << " MB\n";
+    std::cout << "[ soak ] peak memory " << peaks[0] << " MB after " << Minutes() / 6 << " minutes, " << peaks[1]
+              << " MB after " << Minutes() << "\n";
 }
 
 }  // namespace
