@@ -30,7 +30,14 @@ br::Vec3 CameraShakeInstance::UpdateShake(float frameTime) {
         else if (fadeOutDuration > 0)
             sustain = false;
     }
-    if (!sustain) currentFadeTime -= frameTime / fadeOutDuration;
+    if (!sustain) {
+        // A fade-out of no length ends the shake at its first step of time, instead of
+        // dividing by zero; at time scale 0 it holds like every other shake.
+        if (fadeOutDuration > 0)
+            currentFadeTime -= frameTime / fadeOutDuration;
+        else if (frameTime > 0)
+            currentFadeTime = 0;
+    }
 
     // A fading shake also slows down along the noise.
     if (sustain)

@@ -8,6 +8,7 @@ void Clock::BeginFrame(float realSeconds) {
     if (realSeconds > 0) realTime_ += realSeconds;
     const float real = std::clamp(realSeconds, 0.0f, maxFrameStep_);
     frameTime_ = real * timeScale_;
+    frameStartTime_ = gameTime_;
     gameTime_ += frameTime_;
     ++frame_;
 }

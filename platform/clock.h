@@ -9,7 +9,12 @@ namespace br {
 
 class Clock {
 public:
+    // Real seconds: a long stall does not become a huge step.
+    static constexpr float kMaxFrameStep = 1.0f / 3.0f;
+
     double GameTime() const { return gameTime_; }
+    // Game time when the current frame began, before its step.
+    double FrameStartTime() const { return frameStartTime_; }
     float FrameTime() const { return frameTime_; }
     float TimeScale() const { return timeScale_; }
     void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
@@ -32,10 +37,11 @@ public:
 
 private:
     double gameTime_ = 0;
+    double frameStartTime_ = 0;
     float frameTime_ = 0;
     float timeScale_ = 1;
     float fixedStep_ = 0.02f;
-    float maxFrameStep_ = 1.0f / 3.0f;  // real seconds: a long stall does not become a huge step
+    float maxFrameStep_ = kMaxFrameStep;
     double physicsTime_ = 0;            // game time up to which physics has stepped
     int64_t frame_ = 0;
     double realTime_ = 0;

@@ -1,6 +1,8 @@
 #include "platform/math.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace br {
@@ -87,6 +89,13 @@ Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDelta) {
     return current + d * (maxDelta / dist);
 }
 
-int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
+int RoundToInt(float v) {
+    // Outside the int range the cast is undefined: the result sticks at the ends (NaN: 0).
+    const double r = std::nearbyint(static_cast<double>(v));
+    if (std::isnan(r)) return 0;
+    if (r >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (r <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    return static_cast<int>(r);
+}
 
 }  // namespace br

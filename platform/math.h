@@ -64,7 +64,8 @@ Vec3 Lerp(Vec3 a, Vec3 b, float t);
 Vec2 MoveTowards(Vec2 current, Vec2 target, float maxDelta);
 Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDelta);
 
-// Nearest integer, halves to the even one (2.5 -> 2, 3.5 -> 4, -0.5 -> 0).
+// Nearest integer, halves to the even one (2.5 -> 2, 3.5 -> 4, -0.5 -> 0). Beyond the int
+// range it gives the nearest end; NaN gives 0.
 int RoundToInt(float v);
 
 // a + b for the game's 32-bit counters, held at the limits instead of wrapping: a bank of

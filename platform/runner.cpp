@@ -40,9 +40,12 @@ std::string UsageText() {
            "  --headless          no window and no sound device; fixed frame time\n"
            "  --scene N           start in scene N (0 title, 1 level, 2 main menu; default 0)\n"
            "  --frames F          run F frames, then exit (default: until the game quits)\n"
-           "  --dt S              frame time in seconds for headless runs and input files (default 1/60)\n"
+           "  --dt S              frame time in seconds for headless runs and input files (default 1/60,\n"
+           "                      at most 1/3, the clock's ceiling on one frame)\n"
+           "  --strict            an input event that reaches nothing stops the run (exit code 2)\n"
            "  --seed N            seed of the random generator (default 1)\n"
-           "  --data-dir DIR      where the stored values live (default: the player's data folder)\n"
+           "  --data-dir DIR      where the stored values live (default: the player's data folder;\n"
+           "                      headless: an empty temporary folder, removed at the end)\n"
            "  --assets DIR        where the assets live (default: beside the program)\n"
            "  --input FILE        input events to play (a JSON list; see platform/runner.h)\n"
            "  --dump FILE         write the state dump as JSON to FILE ('-': standard output)\n"
@@ -76,10 +79,13 @@ T ParseNumber(const std::string& flag, const std::string& text, T min, T max) {
     return v;
 }
 
-float ParseSeconds(const std::string& flag, const std::string& text) {
+// A frame time: more than 0, and no more than the clock lets one frame advance (a longer
+// one would be cut to that without a word).
+float ParseFrameTime(const std::string& flag, const std::string& text) {
     float v = 0;
-    if (!ParseFloat(text, v) || !(v > 0) || !std::isfinite(v) || v > 1)
-        throw UsageError(flag + " takes seconds, more than 0 and at most 1, not '" + text + "'");
+    if (!ParseFloat(text, v) || !(v > 0) || !std::isfinite(v) || v > Clock::kMaxFrameStep)
+        throw UsageError(flag + " takes seconds, more than 0 and at most 1/3 (the longest step of one frame), not '" +
+                         text + "'");
     return v;
 }
 
@@ -116,7 +122,8 @@ RunOptions ParseArgs(const std::vector<std::string>& args) {
         else if (flag == "--fullscreen") noValue(), o.desktop.fullscreen = o.desktop.fullscreenGiven = true;
         else if (flag == "--scene") o.scene = ParseNumber<int>(flag, take(), 0, 999);
         else if (flag == "--frames") o.frames = ParseNumber<long long>(flag, take(), 0, 1'000'000'000'000LL);
-        else if (flag == "--dt") o.dt = ParseSeconds(flag, take());
+        else if (flag == "--dt") o.dt = ParseFrameTime(flag, take());
+        else if (flag == "--strict") noValue(), o.strict = true;
         else if (flag == "--seed") o.seed = ParseNumber<uint64_t>(flag, take(), 0, UINT64_MAX);
         else if (flag == "--width") o.desktop.width = ParseNumber<int>(flag, take(), 1, 16384), o.desktop.sizeGiven = true;
         else if (flag == "--height") o.desktop.height = ParseNumber<int>(flag, take(), 1, 16384), o.desktop.sizeGiven = true;
@@ -444,7 +451,14 @@ float InputScript::FrameTime(long long frame, float otherwise) const {
 
 // --- playing input --------------------------------------------------------------------------
 
-InputPlayer::InputPlayer(std::vector<InputEvent> events) : events_(std::move(events)) {}
+InputPlayer::InputPlayer(std::vector<InputEvent> events, bool strict)
+    : events_(std::move(events)), strict_(strict) {}
+
+void InputPlayer::ReachedNothing(Engine& engine, const InputEvent& e, const std::string& why) const {
+    const std::string message = (e.where.empty() ? "" : e.where + ": ") + "\"" + e.target + "\" reached nothing: " + why;
+    if (strict_) throw UsageError(message + " (--strict)");
+    engine.Report("warning: " + message);
+}
 
 void InputPlayer::Input(Engine& engine) {
     const long long frame = engine.FrameNumber() - 1;
@@ -520,8 +534,10 @@ void InputPlayer::Run(Engine& engine, const InputEvent& e) {
             break;
         case K::Call: {
             const MethodInfo* m = Registry::Get().Find(e.cls)->FindMethod(e.member);
+            int reached = 0;
             ForEachInstance(scene, e.cls, false, [&](SceneObject& o, Component& c) {
                 if (!o.Shown()) return;
+                ++reached;
                 auto call = [&] {
                     if (m->arg == MethodInfo::Arg::Bool) m->callBool(&c, e.arg);
                     else m->call(&c);
@@ -529,6 +545,7 @@ void InputPlayer::Run(Engine& engine, const InputEvent& e) {
                 if (auto* s = dynamic_cast<Script*>(&c)) Scene::SafeCall(*s, m->name.c_str(), call);
                 else call();
             });
+            if (reached == 0) ReachedNothing(engine, e, "scene " + std::to_string(scene.Number()) + " shows no " + e.cls);
             break;
         }
         case K::Click:
@@ -536,11 +553,25 @@ void InputPlayer::Run(Engine& engine, const InputEvent& e) {
         case K::Up: {
             SceneObject& o = FindNamed(engine, e);
             if (Button* b = o.Get<Button>()) {
+                if (e.kind == K::Up ? !b->Pressed() : !b->Accepts()) {
+                    ReachedNothing(engine, e, e.kind == K::Up   ? "the button is not pressed"
+                                              : !o.Shown()      ? "the button is hidden"
+                                                                : "the button is disabled");
+                    break;
+                }
                 if (e.kind != K::Up) b->Press();
                 if (e.kind != K::Down) b->Release(true);
             } else if (Toggle* t = o.Get<Toggle>()) {
                 // A switch flips when a press that began on it ends over it.
                 auto pressed = std::find(pressedSwitches_.begin(), pressedSwitches_.end(), ObjectRef(&o));
+                if (e.kind != K::Up && !o.Shown()) {
+                    ReachedNothing(engine, e, "the switch is hidden");
+                    break;
+                }
+                if (e.kind == K::Up && pressed == pressedSwitches_.end()) {
+                    ReachedNothing(engine, e, "the switch is not pressed");
+                    break;
+                }
                 if (e.kind == K::Down || e.kind == K::Click) {
                     if (o.Shown() && pressed == pressedSwitches_.end()) pressedSwitches_.emplace_back(&o);
                 }
@@ -561,6 +592,7 @@ void InputPlayer::Run(Engine& engine, const InputEvent& e) {
             TextInput* t = o.Get<TextInput>();
             if (!t) throw UsageError(e.where + ": '" + e.target + "' has no text input field");
             if (o.Shown()) t->Type(e.text);
+            else ReachedNothing(engine, e, "the text field is hidden");
             break;
         }
         case K::Set: {
@@ -576,11 +608,14 @@ void InputPlayer::Run(Engine& engine, const InputEvent& e) {
                                       if (!o) problem = "nothing is named '" + name + "'";
                                       return o;
                                   }};
+            int reached = 0;
             ForEachInstance(scene, e.cls, true, [&](SceneObject&, Component& c) {
+                ++reached;
                 std::string where;
                 const std::string problem = SetFieldFromJson(c, *f, e.value, ctx, &where);
                 if (!problem.empty()) throw UsageError(e.where + ": /value" + where + ": " + problem);
             });
+            if (reached == 0) ReachedNothing(engine, e, "scene " + std::to_string(scene.Number()) + " has no " + e.cls);
             break;
         }
         case K::Move: {
@@ -596,9 +631,15 @@ void InputPlayer::Run(Engine& engine, const InputEvent& e) {
                 else engine.Stored().SetInt(it.key(), it.value().get<int>());
             }
             break;
-        case K::Snapshot:
-            if (keepSnapshots) snapshots_.push_back(DumpState(engine, e.target, engine.FrameNumber() - 1));
+        case K::Snapshot: {
+            if (!keepSnapshots) break;
+            // Taken in the input step of frame f + 1, after its clock has moved on: the state
+            // is that of the end of frame f, and so is its game time.
+            nlohmann::ordered_json state = DumpState(engine, e.target, engine.FrameNumber() - 1);
+            state["gameTime"] = engine.GetClock().FrameStartTime();
+            snapshots_.push_back(std::move(state));
             break;
+        }
     }
 }
 
@@ -633,6 +674,31 @@ std::string DefaultDataDir() {
     }
     return "";
 }
+
+// A folder of the run's own for the stored values, removed when the run ends: a headless
+// run starts from an empty store and leaves the player's progress alone.
+class TemporaryFolder {
+public:
+    TemporaryFolder() = default;
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    ~TemporaryFolder() {
+        if (path_.empty()) return;
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    // The new folder's path, or "" when none can be made.
+    const std::string& Make() {
+        std::error_code ec;
+        const fs::path base = fs::temp_directory_path(ec);
+        std::string pattern = ((ec ? fs::path("/tmp") : base) / "botrush-data-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path_ = pattern;
+        return path_;
+    }
+
+private:
+    std::string path_;
+};
 
 }  // namespace
 
@@ -711,6 +777,7 @@ private:
 void SetAutoPlayerFactory(AutoPlayerFactory factory) { AutoPlayers() = std::move(factory); }
 
 int RunProgram(const std::vector<std::string>& args, const std::function<void(Engine&)>& gameStart) {
+    TemporaryFolder scratchData;  // outlives the engine, which saves the store as it ends
     RunOptions opts;
     InputScript script;
     std::ofstream dumpOut, recordOut;
@@ -740,7 +807,12 @@ int RunProgram(const std::vector<std::string>& args, const std::function<void(En
         std::error_code ec;
         if (!fs::is_directory(fs::path(opts.assetsDir) / "scenes", ec))
             throw UsageError("no scenes in '" + opts.assetsDir + "' (give the assets folder with --assets DIR)");
-        if (opts.dataDir.empty()) {
+        if (opts.dataDir.empty() && opts.headless) {
+            opts.dataDir = scratchData.Make();
+            if (opts.dataDir.empty())
+                std::cerr << "botrush: no temporary folder can be made for the stored values; they are kept in "
+                             "memory this time\n";
+        } else if (opts.dataDir.empty()) {
             opts.dataDir = DefaultDataDir();
             if (opts.dataDir.empty())
                 std::cerr << "botrush: the player's data folder is not available (" << SDL_GetError()
@@ -787,7 +859,7 @@ int RunProgram(const std::vector<std::string>& args, const std::function<void(En
     }
     InstallSceneFiles(engine, opts.assetsDir);
     if (gameStart) gameStart(engine);
-    InputPlayer player(std::move(script.events));
+    InputPlayer player(std::move(script.events), opts.strict);
     if (script.recording) player.SetScreen(script.recording->screen);
     player.keepSnapshots = !opts.dumpFile.empty();
 
@@ -835,9 +907,12 @@ int RunProgram(const std::vector<std::string>& args, const std::function<void(En
                 if (engine.App().QuitRequested()) break;
             }
             engine.SetHooks(nullptr);
-            if (player.EventsLeft() > 0)
-                std::cerr << "botrush: " << player.EventsLeft()
-                          << " input event(s) come after the last frame and did not run\n";
+            if (player.EventsLeft() > 0) {
+                const std::string left = std::to_string(player.EventsLeft()) +
+                                         " input event(s) come after the last frame and did not run";
+                if (opts.strict) return fail(left + " (--strict)");
+                std::cerr << "botrush: " << left << "\n";
+            }
         } else {
             opts.desktop.scriptedInput = &session;
             if (!opts.inputFile.empty()) {

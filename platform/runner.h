@@ -23,6 +23,16 @@
 // "BasicBot#17/feeler"; unique in the scene), or as in scene files: a name, or the end of a
 // path such as "Panel/Button" (several matches: the first shown one). The same goes for the
 // references that a "set" value names.
+//
+// An event that reaches nothing (a call with no shown instance, a set with no instance, a
+// press on a hidden or disabled button or a hidden switch, an up with no press to end,
+// typing into a hidden field) is passed over with a warning that names it; with --strict
+// it stops the run with exit code 2, and so do events left over after the last frame.
+//
+// In the dump, a snapshot's "frame" is f, the number of frames run before it, and its
+// "gameTime" the game time at the end of those f frames; the events of frame f that come
+// before it in the file have already run. The final state's "frame" is the number of
+// frames run and its "gameTime" the game time at the end of the last one.
 #pragma once
 
 #include <cstdint>
@@ -55,9 +65,10 @@ struct RunOptions {
     bool headless = false;
     int scene = 0;
     long long frames = -1;  // -1: until the game quits
-    float dt = 1.0f / 60.0f;
+    float dt = 1.0f / 60.0f;  // at most the clock's ceiling on one frame
+    bool strict = false;      // an input event that reaches nothing is an error
     uint64_t seed = 1;
-    std::string dataDir;  // empty: the player's data folder
+    std::string dataDir;  // empty: the player's data folder; headless, an empty temporary one
     std::string assetsDir;  // empty: the assets folder beside the program
     std::string inputFile;
     std::string dumpFile;  // "-": standard output
@@ -108,8 +119,9 @@ std::vector<InputEvent> ParseInput(const std::string& text, const std::string& f
 // Plays input events into the engine's frames and keeps the snapshots they ask for.
 class InputPlayer : public FrameHooks {
 public:
-    explicit InputPlayer(std::vector<InputEvent> events);
-    void Input(Engine& engine) override;  // throws UsageError when an event names nothing
+    explicit InputPlayer(std::vector<InputEvent> events, bool strict = false);
+    // Throws UsageError when an event names nothing, or with strict when one reaches nothing.
+    void Input(Engine& engine) override;
     void Covered(Engine& engine) override;  // plays the video closes of a recording
     void SceneChanged(Engine& engine) override;
     const std::vector<nlohmann::ordered_json>& Snapshots() const { return snapshots_; }
@@ -125,7 +137,11 @@ public:
     std::function<void(long long frame, const nlohmann::json&)> record;
 
 private:
+    // An event that found what it names but had no effect there.
+    void ReachedNothing(Engine& engine, const InputEvent& e, const std::string& why) const;
+
     std::vector<InputEvent> events_;
+    bool strict_ = false;
     ScreenInput screen_;
     long long coveredFrame_ = -1;
     int64_t coveredCalls_ = 0;  // covered calls so far before coveredFrame_

@@ -468,7 +468,9 @@ void Scene::RunFrameTicks() {
 size_t Scene::TickingScripts() const { return ticking_.size() - tickingNulls_; }
 
 void Scene::Later(Script& script, const MethodInfo& method, float seconds) {
-    calls_.push({engine_.GetClock().GameTime() + seconds, callSeq_++, Ref<Script>(&script), &method});
+    const double now = engine_.GetClock().GameTime();
+    const double wait = seconds > 0 ? seconds : 0;  // a call is never due before it was asked for
+    calls_.push({now + wait, now, callSeq_++, Ref<Script>(&script), &method});
 }
 
 namespace {
@@ -477,6 +479,7 @@ void FixWait(Routine::promise_type& p, double now, int64_t frame) {
     if (!p.requested) return;
     p.requested = false;
     if (p.wait == Routine::promise_type::Wait::Time) p.until = now + p.until;
+    p.since = now;
     p.frame = frame;
 }
 }  // namespace
@@ -493,7 +496,9 @@ void Scene::StartRoutine(Script& script, Routine routine) {
 void Scene::RunDueCalls() {
     const double now = engine_.GetClock().GameTime();
     const uint64_t limit = callSeq_;  // calls asked for now wait for the next frame
-    while (!calls_.empty() && calls_.top().due <= now && calls_.top().seq < limit) {
+    // Calls of 0 s asked for at this very game time sort after every other call due now,
+    // so the first of them ends the run.
+    while (!calls_.empty() && calls_.top().due <= now && calls_.top().asked < now && calls_.top().seq < limit) {
         DueCall c = calls_.top();
         calls_.pop();
         if (Script* s = c.script.Get()) SafeCall(*s, c.method->name.c_str(), [&] { c.method->call(s); });
@@ -505,7 +510,8 @@ void Scene::RunDueCalls() {
         auto h = routines_[i].routine.handle();
         if (!s || !h || h.done()) continue;
         auto& p = h.promise();
-        const bool due = p.wait == Routine::promise_type::Wait::Frame ? frame > p.frame : now >= p.until;
+        const bool due = p.wait == Routine::promise_type::Wait::Frame ? frame > p.frame
+                                                                                : now >= p.until && now > p.since;
         if (!due) continue;
         SafeCall(*s, "waiting routine", [&] { h.resume(); });
         if (!h.done()) FixWait(h.promise(), now, frame);

@@ -142,8 +142,11 @@ private:
     size_t tickingNulls_ = 0;
     std::vector<Ref<Script>> pendingActivation_;
 
+    // A call asked for at game time `asked` comes due once the game time has reached `due`
+    // and moved on from `asked`: one of 0 s waits for time to run, like any other.
     struct DueCall {
         double due;
+        double asked;
         uint64_t seq;
         Ref<Script> script;
         const MethodInfo* method;

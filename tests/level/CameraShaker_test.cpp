@@ -121,6 +121,35 @@ TEST_F(Shake, FadeInZeroStartsAtFullStrengthAndFadeOutZeroNeverEnds) {
     EXPECT_FALSE(AtRest());
 }
 
+// A shake with neither fade-in nor fade-out is over at its first step of time: the view is
+// never thrown to an endless or undefined offset. While time stands still it holds.
+TEST_F(Shake, NoFadesAtAllEndAtOnceWithoutAWildOffset) {
+    for (const float timeScale : {1.0f, 0.0f}) {
+        SCOPED_TRACE(timeScale);
+        engine.GetClock().SetTimeScale(timeScale);
+        auto shake = shaker->ShakeOnce(4, 4, 0, 0);
+        for (int i = 0; i < 3; ++i) {
+            engine.RunFrame(kDt);
+            const br::Vec3 p = view->LocalPosition();
+            EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+            EXPECT_TRUE(std::isfinite(shake->NormalizedFadeTime()));
+        }
+        if (timeScale > 0) {
+            EXPECT_EQ(shake->CurrentState(), CameraShakeState::Inactive);
+            EXPECT_TRUE(shaker->Shakes().empty());
+            EXPECT_TRUE(AtRest());
+        } else {
+            EXPECT_EQ(shake->NormalizedFadeTime(), 1.0f);  // frozen at full strength
+            EXPECT_EQ(shaker->Shakes().size(), 1u);
+            engine.GetClock().SetTimeScale(1);
+            engine.RunFrame(kDt);
+            engine.RunFrame(kDt);
+            EXPECT_TRUE(shaker->Shakes().empty());
+            EXPECT_TRUE(AtRest());
+        }
+    }
+}
+
 TEST_F(Shake, APauseHoldsTheViewDisplacedUntilTimeRunsAgain) {
     auto shake = shaker->ShakeOnce(4, 4, 0.1f, 1);
     for (int i = 0; i < 10; ++i) engine.RunFrame(kDt);

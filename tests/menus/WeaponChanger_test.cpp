@@ -210,6 +210,9 @@ TEST_F(ShopMenu, ATapOnADisabledButtonBuysNothing) {
     engine.Stored().SetInt("Total Score", 5000);
     Open();
     Tap("BuyButton1");  // needs level 1
+    // The runner names a tap that reaches nothing.
+    EXPECT_EQ(reports, std::vector<std::string>{"warning: \"BuyButton1\" reached nothing: the button is disabled"});
+    reports.clear();
     EXPECT_EQ(engine.Stored().GetInt("Total Score"), 5000);
     EXPECT_FALSE(engine.Stored().HasKey("isShipGunSold"));
     EXPECT_EQ(Heard("buy"), 0);

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -52,6 +53,9 @@ TEST(RunnerFlags, ReadsEveryFlag) {
     EXPECT_EQ(w.desktop.width, 800);
     EXPECT_EQ(w.desktop.height, 600);
     EXPECT_FLOAT_EQ(ParseArgs({}).dt, 1.0f / 60);
+    EXPECT_FLOAT_EQ(ParseArgs({"--dt", "0.3333333"}).dt, 1.0f / 3);  // the clock's ceiling itself
+    EXPECT_FALSE(ParseArgs({}).strict);
+    EXPECT_TRUE(ParseArgs({"--strict"}).strict);
 }
 
 TEST(RunnerFlags, RefusesBadFlagsWithAClearMessage) {
@@ -64,6 +68,7 @@ TEST(RunnerFlags, RefusesBadFlagsWithAClearMessage) {
         {{"--frames", "ten"}, "--frames takes a whole number"},
         {{"--frames", "-1"}, "--frames takes a whole number"},
         {{"--dt", "0"}, "--dt takes seconds"},
+        {{"--dt", "0.34"}, "--dt takes seconds, more than 0 and at most 1/3"},
         {{"--scene", "1.5"}, "--scene takes a whole number"},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"stray"}, "unexpected argument 'stray'"},
@@ -192,6 +197,8 @@ TEST_F(InputFixture, CallsReachShownInstancesOnlyInTheirFrame) {
 }
 
 TEST_F(InputFixture, PointerEventsActLikeAPointer) {
+    std::vector<std::string> warnings;
+    engine.reporter = [&](const std::string& m) { warnings.push_back(m); };
     Play(R"([{"frame": 0, "click": "Go"}, {"frame": 0, "click": "Off"}, {"frame": 0, "click": "Panel/Go"},
              {"frame": 1, "down": "Go"}])",
          2);
@@ -207,6 +214,12 @@ TEST_F(InputFixture, PointerEventsActLikeAPointer) {
     EXPECT_FALSE(engine.CurrentScene().Find("Music")->Get<Toggle>()->IsOn());
     EXPECT_EQ(Probe("A").switched, 1);  // a lone release does not flip it again
     EXPECT_FALSE(Probe("A").state);
+    // Each press that reached nothing was named.
+    EXPECT_EQ(warnings, (std::vector<std::string>{
+                            "warning: in.json: event 1 (frame 0): \"Off\" reached nothing: the button is disabled",
+                            "warning: in.json: event 2 (frame 0): \"Panel/Go\" reached nothing: the button is hidden",
+                            "warning: in.json: event 1 (frame 0): \"Music\" reached nothing: the switch is not pressed",
+                        }));
 }
 
 TEST_F(InputFixture, TypeSetMoveAndStore) {
@@ -313,9 +326,11 @@ std::string Slurp(const fs::path& p) {
     return ss.str();
 }
 
-ProgramResult RunBotrush(const TempDir& dir, const std::string& args) {
+// env: what goes before the command, such as "TMPDIR=/x".
+ProgramResult RunBotrush(const TempDir& dir, const std::string& args, const std::string& env = "") {
     const fs::path out = dir.path / "stdout", err = dir.path / "stderr";
-    const std::string cmd = std::string(BR_BINARY) + " " + args + " >" + out.string() + " 2>" + err.string();
+    const std::string cmd =
+        env + " " + std::string(BR_BINARY) + " " + args + " >" + out.string() + " 2>" + err.string();
     const int status = std::system(cmd.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
 }
@@ -416,6 +431,69 @@ TEST(Program, BrokenInputGivesExitCodeTwo) {
         EXPECT_EQ(r.code, 2);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
+}
+
+// What a run used to pass over in silence or get wrong: each row is one run of the program,
+// in order, sharing one folder.
+TEST(Program, SaysWhatItCannotDoAndDatesSnapshotsByTheirFrame) {
+    TempDir dir;
+    const fs::path tmp = dir.path / "tmp", home = dir.path / "home", dump = dir.path / "dump.json";
+    fs::create_directories(tmp);
+    fs::create_directories(home);
+    // Where a headless run would find the player's own folder, and its temporary folders.
+    const std::string env = "TMPDIR=" + tmp.string() + " HOME=" + home.string() + " XDG_DATA_HOME=" + home.string();
+    const struct {
+        const char* name;
+        std::string flags;
+        const char* input;  // null: no input file
+        bool ownDataDir;    // --data-dir given
+        int code;
+        const char* err;  // expected on standard error; "" for nothing
+        std::function<void(const json& dump)> check;
+    } cases[] = {
+        {"a frame time the clock would cut", "--dt 0.5", nullptr, true, 2, "at most 1/3", nullptr},
+        {"an event that reaches nothing", "", R"([{"frame": 0, "call": "MainMenuBTN.PlayGame"}])", true, 0,
+         "warning: in.json: event 0 (frame 0): \"MainMenuBTN.PlayGame\" reached nothing: scene 0 shows no MainMenuBTN",
+         nullptr},
+        {"the same, strict", "--strict", R"([{"frame": 0, "call": "MainMenuBTN.PlayGame"}])", true, 2,
+         "reached nothing: scene 0 shows no MainMenuBTN (--strict)", nullptr},
+        {"an event after the last frame, strict", "--strict", R"([{"frame": 9, "snapshot": "late"}])", true, 2,
+         "1 input event(s) come after the last frame and did not run (--strict)", nullptr},
+        {"snapshots dated by their frame", "--dt 0.25", R"([{"frame": 0, "snapshot": "a"}, {"frame": 2, "snapshot": "b"}])",
+         true, 0, "",
+         [](const json& d) {
+             EXPECT_EQ(d["snapshots"][0]["frame"], 0);
+             EXPECT_EQ(d["snapshots"][0]["gameTime"], 0.0);
+             EXPECT_EQ(d["snapshots"][1]["frame"], 2);
+             EXPECT_EQ(d["snapshots"][1]["gameTime"], 0.5);
+             EXPECT_EQ(d["final"]["frame"], 3);
+             EXPECT_EQ(d["final"]["gameTime"], 0.75);
+         }},
+        {"headless without --data-dir: a store of its own", "", R"([{"frame": 0, "store": {"Total Score": 250}}])",
+         false, 0, "", [](const json& d) { EXPECT_EQ(d["final"]["store"]["Total Score"], 250); }},
+        {"and the next one starts empty again", "", nullptr, false, 0, "",
+         [](const json& d) { EXPECT_EQ(d["final"]["store"], json::object()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string args = "--headless --frames 3 --assets " + kAssets + " --dump " + dump.string() + " " + c.flags;
+        if (c.ownDataDir) args += " --data-dir " + dir.path.string();
+        if (c.input) {
+            std::ofstream(dir.path / "in.json", std::ios::trunc) << c.input;
+            args += " --input in.json";
+        }
+        const ProgramResult run = RunBotrush(dir, args, "cd " + dir.path.string() + " && " + env);
+        EXPECT_EQ(run.code, c.code) << run.err;
+        if (*c.err) {
+            EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+        } else {
+            EXPECT_EQ(run.err, "");
+        }
+        if (c.check && run.code == 0) c.check(json::parse(Slurp(dump)));
+    }
+    // The runs without --data-dir cleaned up after themselves and left the player's folder alone.
+    EXPECT_TRUE(fs::is_empty(tmp));
+    EXPECT_TRUE(fs::is_empty(home));
 }
 
 // A run that starts in the level or the main menu reads the bank as the title's play

@@ -21,6 +21,13 @@ class Probe : public Script {
     void PhysicsTick() override { ++physics; }
     void Ping() { ++calls; }
     void AskLater(float t) { Later("Ping", t); }
+    void AskWait(float t) { StartRoutine(WaitThenPing(t)); }
+
+private:
+    Routine WaitThenPing(float t) {
+        co_await WaitSeconds{t};
+        Ping();
+    }
 };
 void Probe::Describe(TypeBuilder<Probe>& t) { t.Method("Ping", &Probe::Ping); }
 BR_REGISTER(Probe);
@@ -52,20 +59,40 @@ TEST_F(SceneFixture, ActivationRunsOnceBeforeTheFirstFrameTick) {
     EXPECT_EQ(p.frames, 5);
 }
 
+// Nothing scheduled comes due while time stands still, not even what waits 0 s; all of it
+// comes due once time runs again. Frame ticks go on with frame time 0.
 TEST_F(SceneFixture, TimeScaleZeroStopsPhysicsAndDelayedCallsButNotFrameTicks) {
-    Probe& p = MakeProbe("p");
-    Frames(1);
-    p.AskLater(0.1f);
-    engine.GetClock().SetTimeScale(0);
-    const int physicsBefore = p.physics;
-    Frames(60);
-    EXPECT_EQ(p.physics, physicsBefore);
-    EXPECT_EQ(p.calls, 0);
-    EXPECT_EQ(p.frames, 61);
-    EXPECT_EQ(engine.GetClock().FrameTime(), 0.0f);
-    engine.GetClock().SetTimeScale(1);
-    Frames(10);
-    EXPECT_EQ(p.calls, 1);
+    const struct {
+        const char* name;
+        bool wait;  // a waiting routine rather than a delayed call
+        float seconds;
+        int framesToRun;  // at time scale 1, 60 frames a second, once time runs again
+    } cases[] = {
+        {"delayed call of 0.1 s", false, 0.1f, 6}, {"delayed call of 0 s", false, 0, 1},
+        {"wait of 0.1 s", true, 0.1f, 6},          {"wait of 0 s", true, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.GetClock().SetTimeScale(1);
+        engine.LoadSceneNow(0);
+        scene = &engine.CurrentScene();
+        Probe& p = MakeProbe("p");
+        Frames(1);
+        engine.GetClock().SetTimeScale(0);
+        if (c.wait) p.AskWait(c.seconds);
+        else p.AskLater(c.seconds);
+        const int physicsBefore = p.physics;
+        Frames(60);
+        EXPECT_EQ(p.physics, physicsBefore);
+        EXPECT_EQ(p.calls, 0);
+        EXPECT_EQ(p.frames, 61);
+        EXPECT_EQ(engine.GetClock().FrameTime(), 0.0f);
+        engine.GetClock().SetTimeScale(1);
+        Frames(c.framesToRun - 1);
+        EXPECT_EQ(p.calls, 0);
+        Frames(1);
+        EXPECT_EQ(p.calls, 1);
+    }
 }
 
 TEST_F(SceneFixture, HalfTimeScaleHalvesGameTimeAndPhysicsSteps) {
