@@ -12,8 +12,7 @@ out="${1:-build-web}"
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 deps="$out/deps"
-jobs=$(nproc)
-[ "$jobs" -gt 8 ] && jobs=8
+jobs=${BR_JOBS:-$(nproc)}  # BR_JOBS: fewer, on a machine that others share
 
 # --- what Debian installs ------------------------------------------------------------------
 packages=(emscripten cmake ninja-build pkg-config dpkg-dev xz-utils fonts-dejavu-core
@@ -30,6 +29,9 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 # emcc's optimiser needs Debian's node modules (acorn and friends).
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+# emcc checks its own installation at every start; the hundreds of small compiles of the
+# libraries' configure steps need it once.
+export EMCC_SKIP_SANITY_CHECK=1
 
 # --- Debian's source packages --------------------------------------------------------------
 # Versions as this machine's Debian release has them; the stamp names them, so a change of
@@ -124,8 +126,7 @@ run_side_by_side \
   'build_lib SDL2_mixer "${srcdir[libsdl2-mixer]}" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
      -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF \
      -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS= -DSDL2MIXER_WAVE=ON'
-jobs=$(nproc)
-[ "$jobs" -gt 8 ] && jobs=8
+jobs=${BR_JOBS:-$(nproc)}
 
 # The static installs write no pkg-config files for the SDL2 add-ons, and emcc answers a
 # bare -lSDL2_mixer with its own port (a download): every library is named by its path.
