@@ -1,9 +1,9 @@
 // The automatic player looks at the screen every few frames, the way a player glances at
 // it, and touches the buttons it sees: it leaves the title, buys what the bank allows in the
-// main menu, starts a run, fetches a weapon from the portal, holds its ground between the
-// portal and the first gap, turns to the nearest bot and fires, jumps bots that come too
-// close, takes coins on the way, watches the double-coins video after a death and restarts
-// or goes back to the menu. It reads only what is drawn (positions, facing, labels, which
+// main menu, starts a run, fetches a weapon from the portal, holds its ground by the portal,
+// turns to the nearest bot and fires, jumps bots that come too close, goes after coins when
+// no bot is near (jumping the gaps and spikes on the way), watches the double-coins video
+// after a death and restarts or goes back to the menu. It reads only what is drawn (positions, facing, labels, which
 // buttons show) and draws its own dice, so a seed gives the same game every time.
 #include "app/AutoPlayer.h"
 
@@ -19,6 +19,7 @@
 #include "hero/ScoreScript.h"
 #include "platform/desktop/screen_input.h"
 #include "platform/engine.h"
+#include "platform/physics.h"
 #include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/scene_object.h"
@@ -39,7 +40,8 @@ constexpr int64_t kWalkFinger = 1, kJumpFinger = 2, kFireFinger = 3, kMenuFinger
 // Where the player keeps to: the ground between the left wall's bots and the first gap,
 // beside the weapon portal.
 constexpr float kHomeLeft = 0.5f, kHomeRight = 7.5f;
-constexpr float kGapEdge = 9.3f;      // the first gap opens at 10
+constexpr float kCoinRange = 16;     // coins this far along x are worth a walk
+constexpr float kCoinReach = 2.4f;    // how far above his feet a jump takes a coin
 constexpr float kShootRange = 13;     // bots nearer than this along x are fired at
 constexpr float kJumpRange = 1.9f;    // a bot this close on the ground is jumped
 constexpr float kSameFloor = 2.5f;    // a bot within this height is on the hero's floor
@@ -71,6 +73,7 @@ public:
         EndRun();
         for (Finger& f : fingers_) f = Finger{};  // the screen let go of everything
         wait_ = dice_.Range(20, 40);              // a moment to see the new screen
+        floors_.clear();
         if (engine.CurrentScene().Number() == 1) {
             ++runs_;
             inRun_ = true;
@@ -229,9 +232,23 @@ private:
         if (bot && std::fabs(bot->x - h.x) < kJumpRange && std::fabs(bot->y - h.y) < 1.5f && grounded)
             Tap(engine, screen, kJumpFinger, Named(engine, "jumpbtn"));
 
-        // Where to stand: at the weapon while the hands are empty, else at home.
+        // Where to go: to the weapon while the hands are empty; armed, after a coin that lies
+        // on solid ground when no bot is close; else back home.
+        if (floors_.empty()) FindFloors(engine);
         float target = home_;
-        if (ammo <= 0 && pickup && pickup->x < kGapEdge) target = pickup->x;
+        const bool botNear = bot && std::fabs(bot->x - h.x) < 5;
+        if (ammo <= 0 && pickup) {
+            target = pickup->x;
+        } else if (ammo > 0 && !botNear) {
+            std::optional<float> coin;
+            scene.ForEachObject([&](SceneObject& o) {
+                if (!o.Shown() || (o.Tag() != "CoinAMMO" && o.Tag() != "COINTIME" && o.Tag() != "CoinARMOR")) return;
+                const float x = o.Position().x;
+                if (std::fabs(x - h.x) > kCoinRange || o.Position().y > h.y + kCoinReach || !OnFloor(x)) return;
+                if (!coin || std::fabs(x - h.x) < std::fabs(*coin - h.x)) coin = x;
+            });
+            if (coin) target = *coin;
+        }
         if (dice_.Range(0, 40) == 0) home_ = dice_.Range(kHomeLeft, kHomeRight);
 
         const bool shooting = ammo > 0 && bot && std::fabs(bot->x - h.x) < kShootRange;
@@ -245,11 +262,51 @@ private:
             }
             if (dice_.Range(0, 3) != 0) Tap(engine, screen, kFireFinger, Named(engine, "firebtn"));
         }
-        // Walk toward the spot, keeping off the gap's edge.
+        // Walk toward the spot, jumping the gaps and spikes on the way.
         const float dx = target - h.x;
-        if (h.x > kGapEdge) Walk(engine, screen, false);
-        else if (std::fabs(dx) > 0.4f && !(shooting && std::fabs(bot->x - h.x) < 4)) Walk(engine, screen, dx > 0);
-        else Release(engine, screen, kWalkFinger);
+        if (std::fabs(dx) > 0.4f && !(shooting && std::fabs(bot->x - h.x) < 4)) {
+            const bool right = dx > 0;
+            Walk(engine, screen, right);
+            if (grounded && HazardAhead(engine, h.x, right)) Tap(engine, screen, kJumpFinger, Named(engine, "jumpbtn"));
+        } else {
+            Release(engine, screen, kWalkFinger);
+        }
+    }
+
+    // The stretches of ground, from the level's ground blocks as drawn.
+    void FindFloors(Engine& engine) {
+        SceneObject* level = Named(engine, "Level");
+        if (!level) return;
+        for (const auto& c : level->Children()) {
+            const br::BoxCollider* box = c->Get<br::BoxCollider>();
+            if (!box || c->Name().rfind("Ground", 0) != 0) continue;
+            const float half = box->size.x / 2;
+            floors_.emplace_back(c->Position().x - half, c->Position().x + half);
+        }
+        std::sort(floors_.begin(), floors_.end());
+    }
+
+    bool OnFloor(float x) const {
+        return std::any_of(floors_.begin(), floors_.end(),
+                           [x](const auto& f) { return x > f.first + 0.5f && x < f.second - 0.5f; });
+    }
+
+    // A gap's edge or spikes just ahead of a walk: time to jump.
+    bool HazardAhead(Engine& engine, float x, bool right) const {
+        const float dir = right ? 1.0f : -1.0f;
+        auto ahead = [&](float at, float from, float to) {
+            const float d = (at - x) * dir;
+            return d > from && d < to;
+        };
+        for (size_t i = 0; i + 1 < floors_.size(); ++i) {
+            const float edge = right ? floors_[i].second : floors_[i + 1].first;
+            if (floors_[i + 1].first - floors_[i].second > 0.1f && ahead(edge, 0.1f, 1.2f)) return true;
+        }
+        bool spikes = false;
+        engine.CurrentScene().ForEachObject([&](SceneObject& o) {
+            if (o.Shown() && o.Tag() == "DeathSpikes" && ahead(o.Position().x, 0.6f, 1.9f)) spikes = true;
+        });
+        return spikes;
     }
 
     void Walk(Engine& engine, ScreenInput& screen, bool right) {
@@ -298,6 +355,7 @@ private:
     std::vector<Finger> fingers_ = std::vector<Finger>(5);
     int wait_ = 0;
     float home_ = 4;
+    std::vector<std::pair<float, float>> floors_;  // left and right x of each stretch of ground
     bool inRun_ = false, dead_ = false, watched_ = false, watchedVideo_ = false;
     int bank_ = 0, shopLevel_ = 0;
     long long runs_ = 0, deaths_ = 0, kills_ = 0, runCoins_ = 0, banked_ = 0, bought_ = 0;

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -96,6 +97,28 @@ void ClosingIn(benchmark::State& state, int liveBots, int deadBots) {
 void LiveBotsClosingIn(benchmark::State& state) { ClosingIn(state, static_cast<int>(state.range(0)), 0); }
 BENCHMARK(LiveBotsClosingIn)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LiveBotsClosingIn)->Arg(1000)->Iterations(120)->Unit(benchmark::kMillisecond);
+
+// How the frame's cost grows with the bots: the first two seconds of 1,000 bots closing in
+// against ten times those of 100. Linear growth gives 1.
+void HomingBotsGrowth(benchmark::State& state) {
+    double small = 0, large = 0;
+    auto run = [](int bots) {
+        Level level;
+        level.AddLiveBots(bots);
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int f = 0; f < 120; ++f) level.engine.RunFrame(kDt);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    for (auto _ : state) {
+        small += run(100);
+        large += run(1000);
+    }
+    const double frames = 120.0 * static_cast<double>(state.iterations());
+    state.counters["100 bots us per frame"] = small / frames * 1e6;
+    state.counters["1000 bots us per frame"] = large / frames * 1e6;
+    state.counters["growth over linear"] = large / (10 * small);
+}
+BENCHMARK(HomingBotsGrowth)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // 100 live bots closing in, with no dead bots in the scene and with 10,000.
 void DeadBotsInTheScene(benchmark::State& state) { ClosingIn(state, 100, static_cast<int>(state.range(0))); }

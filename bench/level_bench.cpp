@@ -94,7 +94,7 @@ BENCHMARK(LevelRun)->Iterations(3)->Unit(benchmark::kMillisecond);
 // at the end). What the rules keep is the dead bots; anything else that grows is a leak.
 void LevelRunMemory(benchmark::State& state) {
     const int minutes = static_cast<int>(state.range(0));
-    double base = 0, peak = 0, deadHeld = 0, dead = 0;
+    double base = 0, peak = 0, deadHeld = 0, dead = 0, gameMinutes = 0;
     for (auto _ : state) {
         LevelRunner level;
         level.Run(1);
@@ -103,6 +103,7 @@ void LevelRunMemory(benchmark::State& state) {
             level.Run(60);
             peak = std::max(peak, HeapBytes());
         }
+        gameMinutes = level.engine.GetClock().GameTime() / 60;  // the kill line may end the hero early
         const double before = HeapBytes();
         const std::vector<br::SceneObject*> bots = level.Bots(false);
         dead = static_cast<double>(bots.size());
@@ -113,6 +114,7 @@ void LevelRunMemory(benchmark::State& state) {
     state.counters["peak above level KiB"] = (peak - base) / 1024;
     state.counters["dead bots"] = dead;
     state.counters["held by dead bots KiB"] = deadHeld / 1024;
+    state.counters["game minutes"] = gameMinutes;
     state.counters["dead bots' share %"] = peak > base ? 100.0 * deadHeld / (peak - base) : 0;
 }
 BENCHMARK(LevelRunMemory)->Arg(10)->Arg(60)->Iterations(1)->Unit(benchmark::kMillisecond);

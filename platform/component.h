@@ -8,6 +8,14 @@ namespace br {
 
 class SceneObject;
 class Scene;
+
+// Which object's transform changed (the one moved, turned or scaled; the object told may be
+// it or one below it), and whether it only shifted: then everything at and below it keeps
+// its turn, scale and place relative to it.
+struct TransformChange {
+    const SceneObject* moved = nullptr;
+    bool shiftOnly = false;
+};
 class Engine;
 struct TypeInfo;
 
@@ -26,7 +34,7 @@ public:
     // Engine-side hooks. The object is in a live scene (not a template) when these run.
     virtual void OnAttached() {}                        // the object joined the scene
     virtual void OnShownChanged(bool /*shownInScene*/) {}  // the object was shown or hidden in the scene
-    virtual void OnTransformChanged() {}                // a script moved, turned or scaled the object
+    virtual void OnTransformChanged(const TransformChange&) {}  // a script moved, turned or scaled the object
     virtual void OnDetached() {}                        // the object is destroyed or the scene ends
 
     // Set by the component itself when it wants OnTransformChanged.

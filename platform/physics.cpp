@@ -98,7 +98,7 @@ void RigidBody::SetKinematic(bool kinematic) {
 
 void RigidBody::OnAttached() { WorldOf(*this).AttachBody(*this); }
 void RigidBody::OnShownChanged(bool shown) { WorldOf(*this).BodyShown(*this, shown); }
-void RigidBody::OnTransformChanged() { WorldOf(*this).BodyMoved(*this); }
+void RigidBody::OnTransformChanged(const TransformChange&) { WorldOf(*this).BodyMoved(*this); }
 void RigidBody::OnDetached() { WorldOf(*this).DetachBody(*this); }
 
 // --- colliders ----------------------------------------------------------------------
@@ -107,7 +107,7 @@ Collider::Collider() { wantsTransformEvents_ = true; }
 Collider::~Collider() = default;
 void Collider::OnAttached() { WorldOf(*this).AttachCollider(*this); }
 void Collider::OnShownChanged(bool shown) { WorldOf(*this).ColliderShown(*this, shown); }
-void Collider::OnTransformChanged() { WorldOf(*this).ColliderMoved(*this); }
+void Collider::OnTransformChanged(const TransformChange& change) { WorldOf(*this).ColliderMoved(*this, change); }
 void Collider::OnDetached() { WorldOf(*this).DetachCollider(*this); }
 
 }  // namespace br

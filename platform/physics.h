@@ -42,7 +42,7 @@ class RigidBody : public Component {
 
     void OnAttached() override;
     void OnShownChanged(bool shown) override;
-    void OnTransformChanged() override;
+    void OnTransformChanged(const TransformChange& change) override;
     void OnDetached() override;
 
     void* backend = nullptr;  // the physics world's own body record
@@ -59,7 +59,7 @@ class Collider : public Component {
     ~Collider() override;
     void OnAttached() override;
     void OnShownChanged(bool shown) override;
-    void OnTransformChanged() override;
+    void OnTransformChanged(const TransformChange& change) override;
     void OnDetached() override;
 
     void* backend = nullptr;

@@ -18,6 +18,10 @@ namespace br {
 
 struct BodyRec;
 
+// Within this distance of the origin, a body's colliders that shift with it are known not to
+// move in it (see PhysicsWorld::Impl::ShiftedWithItsBody).
+constexpr float kRigidShiftReach = 512;
+
 // The slot of a record that is in no settings array.
 constexpr uint32_t kUnlisted = UINT32_MAX;
 
@@ -99,6 +103,7 @@ struct ColliderRec {
     uint32_t triggerMask = 0xFFFFFFFFu;          // as a trigger, the layers of triggers it meets
     int listedLayer = -1;      // the layer list it is in while shown (PhysicsWorld::Impl::shownByLayer)
     bool ownsBody = false;     // owner is this collider's own static body
+    bool builtNearOrigin = false;  // its body stood within kRigidShiftReach when the fixtures were built
     bool dirty = false;        // in the world's dirty list: owner and fixtures get redone
     bool suspended = false;    // fixtures being rebuilt: their contacts carry over
     bool reported = false;     // a bad shape has been reported once
@@ -234,7 +239,8 @@ struct PhysicsWorld::Impl {
     void AttachCollider(Collider& c);
     void DetachCollider(Collider& c);
     void ColliderShown(Collider& c, bool shown);
-    void ColliderMoved(Collider& c);
+    void ColliderMoved(Collider& c, const TransformChange& change);
+    bool ShiftedWithItsBody(const ColliderRec& rec, const TransformChange& change) const;
 
     // Rigid body settings and state.
     void SetType(BodyRec& rec, int type);

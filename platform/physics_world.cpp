@@ -428,10 +428,11 @@ void PhysicsWorld::Impl::ColliderShown(Collider& c, bool shown) {
     }
 }
 
-void PhysicsWorld::Impl::ColliderMoved(Collider& c) {
+void PhysicsWorld::Impl::ColliderMoved(Collider& c, const TransformChange& change) {
     auto* rec = static_cast<ColliderRec*>(c.backend);
     if (!rec || rec->dirty || !rec->owner) return;
     const SceneObject& o = c.Object();
+    if (ShiftedWithItsBody(*rec, change)) return;
     if (rec->ownsBody) {
         const BodyFrame f = FrameOf(o, rec->owner->pose.Get());
         rec->owner->frame = f;
@@ -444,6 +445,20 @@ void PhysicsWorld::Impl::ColliderMoved(Collider& c) {
     BodyRec& owner = *rec->owner;
     const Affine2 rel = RelMap(FrameOf(*owner.object, owner.pose.Get()), owner.pose.Get().turn, ObjectMap(o, rec->pose.Get()));
     if (!rel.Near(rec->rel, 1e-4f)) MarkDirty(*rec);
+}
+
+bool PhysicsWorld::Impl::ShiftedWithItsBody(const ColliderRec& rec, const TransformChange& change) const {
+    // A root object with a body only shifted, carrying the collider with it (on the object
+    // itself or on a child): the collider's place in the body is unchanged, and working it
+    // out afresh could only differ by rounding, well inside the tolerance while the body is
+    // near the origin (a float's step at kRigidShiftReach is 6e-5).
+    const SceneObject* m = change.moved;
+    if (!change.shiftOnly || rec.ownsBody || rec.fixtures.empty() || !rec.builtNearOrigin) return false;
+    if (rec.owner->object != m || m->Parent() != nullptr) return false;
+    const SceneObject& o = rec.collider->Object();
+    if (&o != m && o.Parent() != m) return false;
+    const Vec3 p = m->LocalPosition();
+    return std::fabs(p.x) < kRigidShiftReach && std::fabs(p.y) < kRigidShiftReach;
 }
 
 void PhysicsWorld::Impl::Suspend(ColliderRec& rec) {
@@ -520,7 +535,9 @@ void PhysicsWorld::Impl::BuildFixtures(ColliderRec& rec) {
         case ShapeKind::None: break;
     }
     BodyRec& owner = *rec.owner;
-    rec.rel = RelMap(FrameOf(*owner.object, owner.pose.Get()), owner.pose.Get().turn, ObjectMap(o, rec.pose.Get()));
+    const BodyFrame ownerFrame = FrameOf(*owner.object, owner.pose.Get());
+    rec.builtNearOrigin = std::fabs(ownerFrame.position.x) < kRigidShiftReach && std::fabs(ownerFrame.position.y) < kRigidShiftReach;
+    rec.rel = RelMap(ownerFrame, owner.pose.Get().turn, ObjectMap(o, rec.pose.Get()));
     b2FixtureDef def;
     def.density = 1;  // only spreads the mass; the rigid body gives the total
     def.friction = c.friction;
@@ -786,6 +803,14 @@ bool FixtureInCircle(const b2Fixture* f, b2Vec2 c, float r, const b2AABB& box) {
     return false;
 }
 
+// Does any of the fixture's broad-phase boxes overlap box? Each holds the fixture's own
+// bounds where its body now stands, so a fixture that fails this cannot be in the circle.
+bool NearBox(const b2Fixture* f, const b2AABB& box) {
+    for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i)
+        if (b2TestOverlap(f->GetAABB(i), box)) return true;
+    return false;
+}
+
 // Up to this many colliders on the asked-for layers are scanned one by one; more, and the
 // broad phase is asked. Either way the answer is the same: a fixture is only counted when
 // its own bounds (inside its broad-phase box) overlap the circle's.
@@ -808,7 +833,7 @@ bool PhysicsWorld::OverlapCircle(Vec2 center, float radius, LayerMask mask) cons
         for (uint32_t bits = mask.bits; bits != 0; bits &= bits - 1)
             for (const ColliderRec* rec : w.shownByLayer[static_cast<size_t>(std::countr_zero(bits))])
                 for (const b2Fixture* f : rec->fixtures)
-                    if (f->GetBody()->IsEnabled() && FixtureInCircle(f, c, radius, box)) return true;
+                    if (f->GetBody()->IsEnabled() && NearBox(f, box) && FixtureInCircle(f, c, radius, box)) return true;
         return false;
     }
 

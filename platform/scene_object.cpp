@@ -44,15 +44,15 @@ SceneObject* SceneObject::FindChild(std::string_view name) const {
 
 void SceneObject::SetLocalPosition(Vec3 p) {
     localPos_ = p;
-    NotifyTransformChanged();
+    NotifyTransformChanged({this, true});
 }
 void SceneObject::SetLocalRotation(Quat q) {
     localRot_ = q;
-    NotifyTransformChanged();
+    NotifyTransformChanged({this, false});
 }
 void SceneObject::SetLocalScale(Vec3 s) {
     localScale_ = s;
-    NotifyTransformChanged();
+    NotifyTransformChanged({this, false});
 }
 
 Vec3 SceneObject::Position() const {
@@ -88,6 +88,7 @@ void SceneObject::Translate(Vec3 delta, Space space) {
 }
 
 void SceneObject::SetWorldPoseFromPhysics(Vec3 position, Quat rotation) {
+    const Quat before = localRot_;
     if (!parent_) {
         localPos_ = position;
         localRot_ = rotation;
@@ -98,16 +99,17 @@ void SceneObject::SetWorldPoseFromPhysics(Vec3 position, Quat rotation) {
         localRot_ = parent_->Rotation().Inverse() * rotation;
     }
     // Children with bodies of their own follow their parent.
+    const TransformChange change{this, localRot_ == before};
     for (auto& c : children_)
-        if (c->Alive()) c->NotifyTransformChanged();
+        if (c->Alive()) c->NotifyTransformChanged(change);
 }
 
-void SceneObject::NotifyTransformChanged() {
+void SceneObject::NotifyTransformChanged(const TransformChange& change) {
     if (!inScene_) return;
     for (auto& c : components_)
-        if (c->WantsTransformEvents()) c->OnTransformChanged();
+        if (c->WantsTransformEvents()) c->OnTransformChanged(change);
     for (auto& c : children_)
-        if (c->Alive()) c->NotifyTransformChanged();
+        if (c->Alive()) c->NotifyTransformChanged(change);
 }
 
 Component* SceneObject::Get(const TypeInfo& type) const {

@@ -105,7 +105,7 @@ private:
     friend class Scene;
     void SetParentInternal(SceneObject* parent) { parent_ = parent; }
     void UpdateShownInScene(bool parentShown);
-    void NotifyTransformChanged();
+    void NotifyTransformChanged(const TransformChange& change);
     void MarkDead();
 
     Scene* scene_;

@@ -49,7 +49,9 @@ TEST(AutoPlayer, PlaysThroughTheGameOverSeveralSeeds) {
                                 "weaponsBought", "framesPerSecond"})
             EXPECT_TRUE(s.contains(key)) << key << " in " << r.out;
         EXPECT_EQ(s["frames"], 36000);
-        EXPECT_NEAR(s["gameTime"].get<double>(), 600, 60) << "ten minutes at 60 frames a second, less the pauses";
+        // Ten minutes at 60 frames a second, less the slow time and the freezes after deaths.
+        EXPECT_LE(s["gameTime"].get<double>(), 600.01);
+        EXPECT_GT(s["gameTime"].get<double>(), 300);
         // Died and came back more than once, killed bots and banked their coins.
         EXPECT_GE(s["runs"].get<int>(), 2);
         EXPECT_GE(s["deaths"].get<int>(), s["runs"].get<int>() - 1);

@@ -620,6 +620,32 @@ TEST_F(PhysicsFixture, PositionSetByAScriptIsWhereTheBodyIs) {
     EXPECT_FALSE(FoundAt({0, 5}));
 }
 
+// A child trigger rides with its body wherever the body goes, near the origin and far from
+// it; one moved under its body is where it was moved to.
+TEST_F(PhysicsFixture, ChildTriggerFollowsItsShiftedBodyAndItsOwnMoves) {
+    for (float far : {0.0f, 5000.0f}) {
+        SCOPED_TRACE(testing::Message() << "at x " << far);
+        Start();
+        SceneObject& cart = scene->CreateObject("cart");
+        cart.SetPosition({far, 0, 0});
+        auto& body = cart.Add<RigidBody>();
+        body.gravityScale = 0;
+        auto& log = cart.Add<ContactLog>();
+        SceneObject& feeler = Box("feeler", {far + 2, 0}, {1, 1}, kNoBody, kDefault, true, &cart);
+        Box("post", {far + 6, 0}, {0.5f, 0.5f}, kNoBody, kGround);
+        Frames(1);
+        for (int i = 0; i < 15; ++i) {
+            cart.SetPosition(cart.Position() + Vec3{0.1f, 0, 0});
+            Frames(1);
+        }
+        EXPECT_TRUE(log.triggers.empty()) << "the trigger is still 2.5 short of the post";
+        EXPECT_TRUE(FoundAt({far + 3.5f, 0}, 0.05f, Mask({kDefault})));
+        feeler.SetLocalPosition({4.5f, 0, 0});  // under the body, now over the post
+        Frames(2);
+        EXPECT_EQ(log.triggers, std::vector<std::string>{"post"});
+    }
+}
+
 TEST_F(PhysicsFixture, TurnedAboutTheVerticalAxisAnObjectIsMirrored) {
     SceneObject& shot = scene->CreateObject("shot");
     shot.SetPosition({0, 0, 0});

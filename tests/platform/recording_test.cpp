@@ -246,10 +246,10 @@ TEST(Recording, WindowSessionReplaysHeadlessToTheSameState) {
     // A click on the title's play button (the middle of the screen), Return for the menu's
     // start button, then a walk and a jump in the level.
     const int code = RunInWindow(x.Display(),
-                                 {"--assets", BR_SOURCE_DIR "/assets", "--data-dir", dir / "data", "--frames", "330",
+                                 {"--assets", BR_SOURCE_DIR "/assets", "--data-dir", dir / "data", "--frames", "400",
                                   "--record", dir / "rec.json", "--dump", dir / "window.json"},
                                  [] {
-                                     Pause(500);
+                                     Pause(800);
                                      PushMouse(SDL_MOUSEBUTTONDOWN, 640, 400);
                                      Pause(100);
                                      PushMouse(SDL_MOUSEBUTTONUP, 640, 400);
@@ -289,15 +289,15 @@ TEST(Recording, WindowSessionWithAVideoReplaysHeadless) {
     TempDir dir;
     const int code = RunInWindow(x.Display(),
                                  {"--assets", BR_SOURCE_DIR "/assets", "--data-dir", dir / "data", "--scene", "2",
-                                  "--ads", "ready", "--frames", "150", "--record", dir / "rec.json", "--dump",
+                                  "--ads", "ready", "--frames", "300", "--record", dir / "rec.json", "--dump",
                                   dir / "window.json"},
                                  [] {
                                      // The menu's coins video button, top right; Esc closes the video early.
-                                     Pause(600);
+                                     Pause(1200);
                                      PushMouse(SDL_MOUSEBUTTONDOWN, 1108, 62);
                                      Pause(100);
                                      PushMouse(SDL_MOUSEBUTTONUP, 1108, 62);
-                                     Pause(1200);
+                                     Pause(1500);
                                      PushKey(SDL_KEYDOWN, SDLK_ESCAPE);
                                      Pause(100);
                                      PushKey(SDL_KEYUP, SDLK_ESCAPE);
