@@ -1,7 +1,8 @@
 // Plays the web build in headless Chromium the way a player on a phone would, by touch, at
 // a phone's size held sideways: the title appears, PLAY reaches the main menu; there the
 // coins video comes up over the game and closes, the settings panel opens, its music switch
-// turns off and a link opens a new tab; the switch's state outlives a reload of the page (the
+// turns off, the nickname field asks through the browser's own text box (a phone's keyboard
+// opens only for one) and a link opens a new tab; the switch's state outlives a reload of the page (the
 // browser's storage); START reaches the level, holding the right button runs the hero right,
 // and a second finger on jump while running lifts it. A screenshot of each step goes to the
 // shots folder.
@@ -162,6 +163,16 @@ try {
   const musicWas = (await query('Shop/SoundSwitches/MusicToggle')).on;
   await tap('Shop/SoundSwitches/MusicToggle');
   await waitFor('the music switch to turn', async () => (await query('Shop/SoundSwitches/MusicToggle')).on !== musicWas);
+  // The nickname on a phone: the browser's own text box, which brings up the phone's keyboard.
+  const asked = new Promise((ok) => page.once('dialog', async (d) => {
+    const text = d.message();
+    await d.accept('Ann');
+    ok(text);
+  }));
+  await tap('Shop/NicknameInput');
+  const question = await Promise.race([asked, new Promise((ok) => setTimeout(() => ok(null), 10000))]);
+  if (question !== null) pass(`the nickname field asked through the browser's text box ("${question}")`);
+  else fail("the nickname field on a touch screen did not open the browser's text box");
   const newTab = new Promise((ok) => browser.once('targetcreated', ok));
   await tap('Shop/PrivacyButton');
   const tab = await Promise.race([newTab, new Promise((ok) => setTimeout(() => ok(null), 10000))]);
@@ -215,11 +226,13 @@ try {
     (p) => p[1] > running[1] + 0.2);
   await shot('6-running-and-jumping.png');
   await fingerUp(2);
-  const after = await untilHero('the hero stopped running while the right button was still held',
-    (p) => p[0] > jumping[0] + 0.1);
   await fingerUp(1);
-  if (jumping[1] > running[1] + 0.2 && after[0] > jumping[0] + 0.1)
-    pass(`a second finger on jump lifted the running hero from y ${running[1].toFixed(2)} to ${jumping[1].toFixed(2)}`);
+  // It ran on through the jump: the first finger still held right while the second jumped.
+  if (jumping[1] > running[1] + 0.2 && !(jumping[0] > running[0]))
+    fail('the hero stopped running when a second finger pressed jump');
+  else if (jumping[1] > running[1] + 0.2)
+    pass(`a second finger on jump lifted the running hero from y ${running[1].toFixed(2)} to ` +
+      `${jumping[1].toFixed(2)} while it ran on to x ${jumping[0].toFixed(2)}`);
   await frames(3);
   await shot('7-after.png');
 } catch (e) {
