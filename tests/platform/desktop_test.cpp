@@ -34,6 +34,7 @@
 #include "platform/script.h"
 #include "platform/store.h"
 #include "platform/ui.h"
+#include "tests/platform/xvfb.h"
 
 extern char** environ;
 
@@ -349,55 +350,6 @@ TEST(ViewTest, MapsWorldToScreenAndBack) {
 }
 
 // --- one real window ------------------------------------------------------------------
-
-// An X server of our own for the test, on a display that Xvfb picks itself.
-class Xvfb {
-public:
-    Xvfb() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        const std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
-                              nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (rc != 0) {
-            pid_ = -1;
-            close(fds[0]);
-            return;
-        }
-        // Xvfb writes its display number once it is ready.
-        std::string number;
-        char ch;
-        fcntl(fds[0], F_SETFL, O_NONBLOCK);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < until) {
-            const ssize_t n = read(fds[0], &ch, 1);
-            if (n == 1 && ch == '\n') break;
-            if (n == 1) number += ch;
-            else if (n == 0) break;
-            else std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        close(fds[0]);
-        if (!number.empty()) display_ = ":" + number;
-    }
-    ~Xvfb() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& Display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
 
 // Sets environment variables for one scope.
 class ScopedEnv {
