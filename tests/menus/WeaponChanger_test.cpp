@@ -21,26 +21,11 @@
 #include "platform/state_dump.h"
 #include "platform/store.h"
 #include "platform/ui.h"
+#include "tests/menus/shipped_scenes_fixture.h"
 
 namespace {
 
-struct ShopMenu : ::testing::Test {
-    br::Engine engine{[] {
-        br::EngineOptions o;
-        o.assetsDir = BR_SOURCE_DIR "/assets";
-        return o;
-    }()};
-    std::vector<std::string> reports;
-
-    void SetUp() override {
-        ScoreScript::coinsValue = 0;
-        KillsScript::killsValue = 0;
-        TotalCoinsValue::totalCoins = 0;
-        engine.reporter = [this](const std::string& m) { reports.push_back(m); };
-        br::InstallSceneFiles(engine, engine.Options().assetsDir);
-    }
-    void TearDown() override { EXPECT_EQ(reports, std::vector<std::string>{}); }
-
+struct ShopMenu : ShippedScenes {
     // The menu as a player meets it: loaded, then its first frame run.
     void Open() {
         engine.LoadSceneNow(2);

@@ -23,26 +23,11 @@
 #include "platform/scene_file.h"
 #include "platform/store.h"
 #include "platform/ui.h"
+#include "tests/menus/shipped_scenes_fixture.h"
 
 namespace {
 
-struct SceneFlowTest : ::testing::Test {
-    br::Engine engine{[] {
-        br::EngineOptions o;
-        o.assetsDir = BR_SOURCE_DIR "/assets";
-        return o;
-    }()};
-    std::vector<std::string> reports;
-
-    void SetUp() override {
-        ScoreScript::coinsValue = 0;
-        KillsScript::killsValue = 0;
-        TotalCoinsValue::totalCoins = 0;
-        engine.reporter = [this](const std::string& m) { reports.push_back(m); };
-        br::InstallSceneFiles(engine, engine.Options().assetsDir);
-    }
-    void TearDown() override { EXPECT_EQ(reports, std::vector<std::string>{}); }
-
+struct SceneFlowTest : ShippedScenes {
     void Frames(int n = 1) {
         for (int i = 0; i < n; ++i) engine.RunFrame(1.0f / 60);
     }
