@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "platform/ads.h"
-#include "platform/routine.h"
-#include "platform/script.h"
+#include "platform/core/routine.h"
+#include "platform/core/script.h"
+#include "platform/services/ads.h"
 
 class AdsBANNER : public br::Script {
     BR_SCRIPT(AdsBANNER)

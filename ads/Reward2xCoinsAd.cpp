@@ -2,7 +2,7 @@
 
 #include "hero/ScoreScript.h"
 #include "hero/TotalCoinsValue.h"
-#include "platform/store.h"
+#include "platform/services/store.h"
 
 void Reward2xCoinsAd::Describe(br::TypeBuilder<Reward2xCoinsAd>& t) {
     t.Field("player_script", &Reward2xCoinsAd::player_script);

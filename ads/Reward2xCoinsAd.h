@@ -5,8 +5,8 @@
 #include <string>
 
 #include "hero/HEROSCRIPT.h"
-#include "platform/ads.h"
-#include "platform/script.h"
+#include "platform/core/script.h"
+#include "platform/services/ads.h"
 
 class Reward2xCoinsAd : public br::Script {
     BR_SCRIPT(Reward2xCoinsAd)

@@ -1,9 +1,9 @@
 #include "ads/RewardedVideoAd.h"
 
 #include "hero/TotalCoinsValue.h"
-#include "platform/audio.h"
-#include "platform/random.h"
-#include "platform/store.h"
+#include "platform/common/random.h"
+#include "platform/media/audio.h"
+#include "platform/services/store.h"
 
 int RewardedVideoAd::rewardCoin = 0;
 

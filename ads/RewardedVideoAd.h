@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/ads.h"
-#include "platform/script.h"
-#include "platform/ui.h"
+#include "platform/core/script.h"
+#include "platform/media/ui.h"
+#include "platform/services/ads.h"
 
 class RewardedVideoAd : public br::Script {
     BR_SCRIPT(RewardedVideoAd)

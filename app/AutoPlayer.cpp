@@ -17,14 +17,14 @@
 #include "hero/HEROSCRIPT.h"
 #include "hero/KillsScript.h"
 #include "hero/ScoreScript.h"
+#include "platform/common/random.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
 #include "platform/desktop/screen_input.h"
-#include "platform/engine.h"
-#include "platform/physics.h"
-#include "platform/random.h"
-#include "platform/scene.h"
-#include "platform/scene_object.h"
-#include "platform/store.h"
-#include "platform/ui.h"
+#include "platform/media/ui.h"
+#include "platform/physics/physics.h"
+#include "platform/services/store.h"
 
 namespace game {
 namespace {

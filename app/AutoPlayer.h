@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/runner.h"
+#include "platform/program/runner.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-// Bot Rush. The flags are in platform/runner.cpp (botrush --help).
+// Bot Rush. The flags are in platform/program/runner.cpp (botrush --help).
 #include <SDL.h>  // on phones SDL supplies the real entry point and calls this main
 
 #include <string>
@@ -6,8 +6,8 @@
 
 #include "app/AutoPlayer.h"
 #include "menus/WeaponChanger.h"
-#include "platform/engine.h"
-#include "platform/runner.h"
+#include "platform/core/engine.h"
+#include "platform/program/runner.h"
 
 int main(int argc, char* argv[]) {
     br::SetAutoPlayerFactory(game::MakeAutoPlayer);

@@ -11,10 +11,10 @@
 
 #include "enemies/BOT.h"
 #include "hero/HEROSCRIPT.h"
-#include "platform/engine.h"
-#include "platform/random.h"
-#include "platform/scene.h"
-#include "platform/scene_file.h"
+#include "platform/common/random.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/files/scene_file.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "platform/engine.h"
-#include "platform/scene.h"
-#include "platform/script.h"
-#include "platform/store.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/core/script.h"
+#include "platform/services/store.h"
 
 namespace {
 

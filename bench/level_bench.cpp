@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "enemies/BotBase.h"
-#include "platform/engine.h"
-#include "platform/physics.h"
-#include "platform/runner.h"
-#include "platform/scene.h"
-#include "platform/scene_file.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/files/scene_file.h"
+#include "platform/physics/physics.h"
+#include "platform/program/runner.h"
 
 namespace {
 

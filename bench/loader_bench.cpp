@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/scene.h"
-#include "platform/scene_file.h"
-#include "platform/script.h"
-#include "platform/state_dump.h"
-#include "platform/store.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/core/script.h"
+#include "platform/files/scene_file.h"
+#include "platform/files/state_dump.h"
+#include "platform/services/store.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <chrono>
 #include <memory>
 
-#include "platform/engine.h"
-#include "platform/physics.h"
-#include "platform/scene.h"
-#include "platform/script.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/core/script.h"
+#include "platform/physics/physics.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "platform/graphics.h"
-#include "platform/random.h"
+#include "platform/common/random.h"
+#include "platform/media/graphics.h"
 
 namespace {
 // Tags that kill a bot, by contact kind.

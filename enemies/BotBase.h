@@ -4,9 +4,9 @@
 // Each kind gives its own numbers (Kind) and its own death routine.
 #pragma once
 
-#include "platform/graphics.h"
-#include "platform/physics.h"
-#include "platform/script.h"
+#include "platform/core/script.h"
+#include "platform/media/graphics.h"
+#include "platform/physics/physics.h"
 
 class BotBase : public br::Script {
 public:

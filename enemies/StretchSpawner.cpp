@@ -1,6 +1,6 @@
 #include "enemies/StretchSpawner.h"
 
-#include "platform/random.h"
+#include "platform/common/random.h"
 
 br::SceneObject* StretchSpawner::SpawnInStretch(const br::ObjectRef& source) {
     randX = Rng().Range(stretch_.minX, stretch_.maxX);

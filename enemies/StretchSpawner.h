@@ -2,7 +2,7 @@
 // stretch of the level, at the height (y) of its own object; its own x plays no part.
 #pragma once
 
-#include "platform/script.h"
+#include "platform/core/script.h"
 
 class StretchSpawner : public br::Script {
 protected:

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine.h"
-#include "platform/runner.h"
-#include "platform/scene.h"
-#include "platform/scene_file.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/files/scene_file.h"
+#include "platform/program/runner.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine.h"
-#include "platform/scene.h"
-#include "platform/scene_file.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/files/scene_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     br::Engine engine(br::EngineOptions{});  // headless, stored values in memory only

@@ -1,8 +1,8 @@
 // The armour bar: a slider that shows the hero's armour out of what an armour coin grants.
 #pragma once
 
-#include "platform/script.h"
-#include "platform/ui.h"
+#include "platform/core/script.h"
+#include "platform/media/ui.h"
 
 class ARMORsystem : public br::Script {
     BR_SCRIPT(ARMORsystem)

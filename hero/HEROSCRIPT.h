@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "platform/ads.h"
-#include "platform/assets.h"
-#include "platform/audio.h"
-#include "platform/graphics.h"
-#include "platform/physics.h"
-#include "platform/script.h"
-#include "platform/ui.h"
+#include "platform/core/assets.h"
+#include "platform/core/script.h"
+#include "platform/media/audio.h"
+#include "platform/media/graphics.h"
+#include "platform/media/ui.h"
+#include "platform/physics/physics.h"
+#include "platform/services/ads.h"
 
 class GUN1;
 class GUN2;

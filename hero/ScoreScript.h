@@ -1,8 +1,8 @@
 // Shows the run coins on its own object's text label.
 #pragma once
 
-#include "platform/script.h"
-#include "platform/ui.h"
+#include "platform/core/script.h"
+#include "platform/media/ui.h"
 
 class ScoreScript : public br::Script {
     BR_SCRIPT(ScoreScript)

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/engine.h"
-#include "platform/store.h"
+#include "platform/core/engine.h"
+#include "platform/services/store.h"
 
 int TotalCoinsValue::totalCoins = 0;
 

@@ -1,8 +1,8 @@
 // Shows the bank as last written to the stored "Total Score" (not the counter itself).
 #pragma once
 
-#include "platform/script.h"
-#include "platform/ui.h"
+#include "platform/core/script.h"
+#include "platform/media/ui.h"
 
 class TotalCoinsValue : public br::Script {
     BR_SCRIPT(TotalCoinsValue)

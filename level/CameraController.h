@@ -3,7 +3,7 @@
 // and its shaker sit on a child, so that follow and shake add up.
 #pragma once
 
-#include "platform/script.h"
+#include "platform/core/script.h"
 
 class CameraController : public br::Script {
     BR_SCRIPT(CameraController)

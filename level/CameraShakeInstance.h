@@ -4,8 +4,8 @@
 #pragma once
 
 #include "level/CameraShakeState.h"
-#include "platform/math.h"
-#include "platform/random.h"
+#include "platform/common/math.h"
+#include "platform/common/random.h"
 
 class CameraShakeInstance {
 public:

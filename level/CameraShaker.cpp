@@ -1,7 +1,7 @@
 #include "level/CameraShaker.h"
 
 #include "level/CameraUtilities.h"
-#include "platform/random.h"
+#include "platform/common/random.h"
 
 br::Ref<CameraShaker> CameraShaker::Instance;
 std::map<std::string, CameraShaker*> CameraShaker::instanceList;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "level/CameraShakeInstance.h"
-#include "platform/audio.h"
-#include "platform/script.h"
+#include "platform/core/script.h"
+#include "platform/media/audio.h"
 
 class CameraShaker : public br::Script {
     BR_SCRIPT(CameraShaker)

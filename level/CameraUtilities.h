@@ -1,7 +1,7 @@
 // Small vector helpers for the camera shake.
 #pragma once
 
-#include "platform/math.h"
+#include "platform/common/math.h"
 
 class CameraUtilities {
 public:

@@ -1,7 +1,7 @@
 // Ends its own object a set time after it appears: for effects that play once and go.
 #pragma once
 
-#include "platform/script.h"
+#include "platform/core/script.h"
 
 class DestroyAfter : public br::Script {
     BR_SCRIPT(DestroyAfter)

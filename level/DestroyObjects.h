@@ -2,7 +2,7 @@
 // grenades, mines, coins and falling effects.
 #pragma once
 
-#include "platform/script.h"
+#include "platform/core/script.h"
 
 class DestroyObjects : public br::Script {
     BR_SCRIPT(DestroyObjects)

@@ -3,8 +3,8 @@
 // gives it a kinematic body, so that it hangs in place until its first fall.
 #pragma once
 
-#include "platform/physics.h"
-#include "platform/script.h"
+#include "platform/core/script.h"
+#include "platform/physics/physics.h"
 
 class FallingPlatform : public br::Script {
     BR_SCRIPT(FallingPlatform)

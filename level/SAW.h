@@ -2,7 +2,7 @@
 // time scale is 0 and slows down in slow time.
 #pragma once
 
-#include "platform/script.h"
+#include "platform/core/script.h"
 
 class SAW : public br::Script {
     BR_SCRIPT(SAW)

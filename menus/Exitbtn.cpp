@@ -1,6 +1,6 @@
 #include "menus/Exitbtn.h"
 
-#include "platform/app.h"
+#include "platform/services/app.h"
 
 void Exitbtn::Describe(br::TypeBuilder<Exitbtn>& t) { t.Handler("QuitGame", &Exitbtn::QuitGame); }
 BR_REGISTER(Exitbtn);

@@ -1,9 +1,9 @@
 #include "menus/MainMenuBTN.h"
 
 #include "hero/TotalCoinsValue.h"
-#include "platform/app.h"
-#include "platform/audio.h"
-#include "platform/store.h"
+#include "platform/media/audio.h"
+#include "platform/services/app.h"
+#include "platform/services/store.h"
 
 void MainMenuBTN::Describe(br::TypeBuilder<MainMenuBTN>& t) {
     t.Handler("PlayGame", &MainMenuBTN::PlayGame);

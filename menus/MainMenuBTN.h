@@ -1,7 +1,7 @@
 // The title screen's buttons: play (on to the main menu) and quit.
 #pragma once
 
-#include "platform/script.h"
+#include "platform/core/script.h"
 
 class MainMenuBTN : public br::Script {
     BR_SCRIPT(MainMenuBTN)

@@ -2,7 +2,7 @@
 // unchanged: a menu entered while paused or frozen stands still until a run starts.
 #pragma once
 
-#include "platform/script.h"
+#include "platform/core/script.h"
 
 class MainMenubtn : public br::Script {
     BR_SCRIPT(MainMenubtn)

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "hero/HEROSCRIPT.h"
-#include "platform/script.h"
+#include "platform/core/script.h"
 
 class PauseBTN : public br::Script {
     BR_SCRIPT(PauseBTN)

@@ -1,7 +1,7 @@
 // Plays the level again from the start: a fresh run at normal pace.
 #pragma once
 
-#include "platform/script.h"
+#include "platform/core/script.h"
 
 class RestartButton : public br::Script {
     BR_SCRIPT(RestartButton)

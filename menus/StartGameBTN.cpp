@@ -2,9 +2,9 @@
 
 #include "hero/KillsScript.h"
 #include "hero/ScoreScript.h"
-#include "platform/ads.h"
-#include "platform/audio.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
+#include "platform/media/audio.h"
+#include "platform/services/ads.h"
 
 void StartGameBTN::Describe(br::TypeBuilder<StartGameBTN>& t) {
     t.Field("loadingScreen", &StartGameBTN::loadingScreen);

@@ -1,8 +1,8 @@
 // The main menu's start button: starts a run behind the loading screen.
 #pragma once
 
-#include "platform/routine.h"
-#include "platform/script.h"
+#include "platform/core/routine.h"
+#include "platform/core/script.h"
 
 class StartGameBTN : public br::Script {
     BR_SCRIPT(StartGameBTN)

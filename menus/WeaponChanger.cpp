@@ -2,10 +2,10 @@
 
 #include "app/game_settings.h"
 #include "hero/TotalCoinsValue.h"
-#include "platform/app.h"
-#include "platform/audio.h"
-#include "platform/scene_object.h"
-#include "platform/store.h"
+#include "platform/core/scene_object.h"
+#include "platform/media/audio.h"
+#include "platform/services/app.h"
+#include "platform/services/store.h"
 
 namespace {
 // A switch that has never been stored counts as on.

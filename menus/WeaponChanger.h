@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/script.h"
-#include "platform/ui.h"
+#include "platform/core/script.h"
+#include "platform/media/ui.h"
 
 namespace br {
 class Mixer;

@@ -2,8 +2,8 @@
 // thing it hits. Bots die of it through the tag its template carries.
 #pragma once
 
-#include "platform/physics.h"
-#include "platform/script.h"
+#include "platform/core/script.h"
+#include "platform/physics/physics.h"
 
 class Bullet1 : public br::Script {
     BR_SCRIPT(Bullet1)

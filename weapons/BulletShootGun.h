@@ -2,8 +2,8 @@
 // 0.3 s after it appears.
 #pragma once
 
-#include "platform/physics.h"
-#include "platform/script.h"
+#include "platform/core/script.h"
+#include "platform/physics/physics.h"
 
 class BulletShootGun : public br::Script {
     BR_SCRIPT(BulletShootGun)

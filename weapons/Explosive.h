@@ -4,7 +4,7 @@
 // at a marker point. The blast circle is what the rest of the level reacts to, by its tag.
 #pragma once
 
-#include "platform/script.h"
+#include "platform/core/script.h"
 
 class Explosive : public br::Script {
 public:

@@ -1,8 +1,8 @@
 // Sends the AGR gun's shell on its way; the shell's fuse (BULL1EXPL) ends it.
 #pragma once
 
-#include "platform/physics.h"
-#include "platform/script.h"
+#include "platform/core/script.h"
+#include "platform/physics/physics.h"
 
 class FirstWeaponBullet : public br::Script {
     BR_SCRIPT(FirstWeaponBullet)

@@ -2,7 +2,7 @@
 // three seconds after it was thrown.
 #pragma once
 
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "weapons/FusedExplosive.h"
 
 class GranadeExplosion : public FusedExplosive {

@@ -2,8 +2,8 @@
 // bot it touches by its damage.
 #pragma once
 
-#include "platform/physics.h"
-#include "platform/script.h"
+#include "platform/core/script.h"
+#include "platform/physics/physics.h"
 
 class LASERGUN : public br::Script {
     BR_SCRIPT(LASERGUN)

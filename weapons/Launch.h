@@ -3,8 +3,8 @@
 // the template's body settings decide whether gravity bends the path.
 #pragma once
 
-#include "platform/physics.h"
-#include "platform/scene_object.h"
+#include "platform/core/scene_object.h"
+#include "platform/physics/physics.h"
 
 inline void LaunchAlongFacing(const br::SceneObject& object, br::RigidBody& rb, float speed) {
     rb.SetVelocity(object.Right().XY() * speed);

@@ -3,7 +3,7 @@
 // it puts its blast away and is thrown on again.
 #pragma once
 
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "weapons/Explosive.h"
 
 class MineExplosion : public Explosive {

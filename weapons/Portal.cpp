@@ -1,7 +1,7 @@
 #include "weapons/Portal.h"
 
-#include "platform/random.h"
-#include "platform/store.h"
+#include "platform/common/random.h"
+#include "platform/services/store.h"
 
 namespace {
 constexpr float kRedrawSeconds = 7;

@@ -3,7 +3,7 @@
 // the grenade are there from the start; each purchase in the shop adds the weapon bought.
 #pragma once
 
-#include "platform/script.h"
+#include "platform/core/script.h"
 
 class Portal : public br::Script {
     BR_SCRIPT(Portal)

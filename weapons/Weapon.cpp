@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/random.h"
+#include "platform/common/random.h"
 #include "weapons/GUN1.h"
 #include "weapons/GUN2.h"
 #include "weapons/GUN3.h"

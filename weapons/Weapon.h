@@ -5,10 +5,10 @@
 #pragma once
 
 #include "hero/HEROSCRIPT.h"
-#include "platform/assets.h"
-#include "platform/audio.h"
-#include "platform/script.h"
-#include "platform/ui.h"
+#include "platform/core/assets.h"
+#include "platform/core/script.h"
+#include "platform/media/audio.h"
+#include "platform/media/ui.h"
 
 class WeaponPickup;
 

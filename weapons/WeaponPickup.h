@@ -4,7 +4,7 @@
 #pragma once
 
 #include "hero/HEROSCRIPT.h"
-#include "platform/script.h"
+#include "platform/core/script.h"
 
 class WeaponPickup : public br::Script {
 public:

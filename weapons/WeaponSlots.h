@@ -3,7 +3,7 @@
 // pickup that keeps the slot's ammunition.
 #pragma once
 
-#include "platform/ref.h"
+#include "platform/core/ref.h"
 
 class HEROSCRIPT;
 class WeaponPickup;

@@ -1,8 +1,8 @@
 // Sends the rocket on its way; the rocket's own script (RocketEXPL) sets it off.
 #pragma once
 
-#include "platform/physics.h"
-#include "platform/script.h"
+#include "platform/core/script.h"
+#include "platform/physics/physics.h"
 
 class bulletcore : public br::Script {
     BR_SCRIPT(bulletcore)

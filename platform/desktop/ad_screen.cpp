@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/ads.h"
 #include "platform/desktop/painter.h"
+#include "platform/services/ads.h"
 
 namespace br {
 namespace {

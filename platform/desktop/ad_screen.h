@@ -4,9 +4,9 @@
 
 #include <SDL2/SDL_events.h>
 
-#include "platform/ads.h"
+#include "platform/common/math.h"
 #include "platform/desktop/canvas_layout.h"
-#include "platform/math.h"
+#include "platform/services/ads.h"
 
 namespace br {
 

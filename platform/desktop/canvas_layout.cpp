@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
 #include "platform/desktop/view.h"
-#include "platform/drawn_pose.h"
-#include "platform/scene.h"
-#include "platform/scene_object.h"
-#include "platform/ui.h"
+#include "platform/media/drawn_pose.h"
+#include "platform/media/ui.h"
 
 namespace br {
 namespace {

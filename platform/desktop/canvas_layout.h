@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/math.h"
+#include "platform/common/math.h"
 
 namespace br {
 

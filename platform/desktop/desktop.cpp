@@ -9,16 +9,16 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
-#include "platform/app.h"
-#include "platform/audio.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
 #include "platform/desktop/front_end.h"
 #include "platform/desktop/sdl_audio.h"
 #include "platform/desktop/window.h"
 #include "platform/desktop/window_memory.h"
-#include "platform/engine.h"
-#include "platform/recording.h"
-#include "platform/scene.h"
-#include "platform/scene_object.h"
+#include "platform/files/recording.h"
+#include "platform/media/audio.h"
+#include "platform/services/app.h"
 
 namespace br {
 namespace {

@@ -1,3 +1,8 @@
+// platform/desktop/: the desktop front end over SDL2: the window, drawing the world and the
+// widgets, pointer, touch and key input, sound through SDL2_mixer, the ad network on screen.
+// Uses common/, core/, physics/, media/, services/ and files/ (recordings); in the web
+// build, web/web_text.h for typing on a phone.
+//
 // The desktop front end: a window, the world view and the widgets drawn every frame,
 // pointer, touch and keyboard input, and sound through the audio device.
 #pragma once

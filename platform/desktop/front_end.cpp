@@ -5,14 +5,14 @@
 
 #include <SDL2/SDL.h>
 
-#include "platform/ads.h"
+#include "platform/core/scene.h"
 #include "platform/desktop/ad_screen.h"
 #include "platform/desktop/widget_painter.h"
 #include "platform/desktop/window.h"
 #include "platform/desktop/world_painter.h"
-#include "platform/drawn_pose.h"
-#include "platform/scene.h"
-#include "platform/store.h"
+#include "platform/media/drawn_pose.h"
+#include "platform/services/ads.h"
+#include "platform/services/store.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/web_text.h"
 #endif

@@ -7,13 +7,13 @@
 
 #include <SDL2/SDL_events.h>
 
+#include "platform/core/engine.h"
 #include "platform/desktop/canvas_layout.h"
 #include "platform/desktop/image_cache.h"
 #include "platform/desktop/input_router.h"
 #include "platform/desktop/painter.h"
 #include "platform/desktop/text_cache.h"
 #include "platform/desktop/view.h"
-#include "platform/engine.h"
 
 namespace br {
 

@@ -8,9 +8,9 @@
 #include <SDL2/SDL_touch.h>
 #include <SDL2/SDL_video.h>
 
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
 #include "platform/desktop/canvas_layout.h"
-#include "platform/scene.h"
-#include "platform/scene_object.h"
 
 namespace br {
 namespace {

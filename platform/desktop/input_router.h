@@ -22,9 +22,9 @@
 #include <SDL2/SDL_gamecontroller.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/math.h"
-#include "platform/ref.h"
-#include "platform/ui.h"
+#include "platform/common/math.h"
+#include "platform/core/ref.h"
+#include "platform/media/ui.h"
 
 namespace br {
 

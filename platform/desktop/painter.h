@@ -7,9 +7,9 @@
 
 #include <SDL2/SDL.h>
 
+#include "platform/common/math.h"
 #include "platform/desktop/canvas_layout.h"
-#include "platform/math.h"
-#include "platform/ui.h"
+#include "platform/media/ui.h"
 
 namespace br {
 

@@ -1,9 +1,9 @@
 #include "platform/desktop/screen_input.h"
 
-#include "platform/engine.h"
-#include "platform/scene.h"
-#include "platform/scene_object.h"
-#include "platform/ui.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
+#include "platform/media/ui.h"
 
 namespace br {
 namespace {

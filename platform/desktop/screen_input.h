@@ -8,10 +8,10 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/common/math.h"
 #include "platform/desktop/canvas_layout.h"
 #include "platform/desktop/input_router.h"
 #include "platform/desktop/view.h"
-#include "platform/math.h"
 
 namespace br {
 

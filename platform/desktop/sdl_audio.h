@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio.h"
+#include "platform/media/audio.h"
 
 struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;

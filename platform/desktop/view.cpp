@@ -3,9 +3,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/graphics.h"
-#include "platform/scene.h"
-#include "platform/scene_object.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
+#include "platform/media/graphics.h"
 
 namespace br {
 namespace {

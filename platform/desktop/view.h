@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "platform/math.h"
+#include "platform/common/math.h"
 
 namespace br {
 

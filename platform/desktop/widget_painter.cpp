@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/scene_object.h"
 #include "platform/desktop/canvas_layout.h"
 #include "platform/desktop/painter.h"
-#include "platform/scene_object.h"
-#include "platform/ui.h"
+#include "platform/media/ui.h"
 
 namespace br {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <SDL2/SDL.h>
 
-#include "platform/math.h"
+#include "platform/common/math.h"
 
 namespace br {
 

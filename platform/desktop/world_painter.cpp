@@ -5,14 +5,14 @@
 #include <numbers>
 #include <vector>
 
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
 #include "platform/desktop/painter.h"
 #include "platform/desktop/view.h"
-#include "platform/drawn_pose.h"
-#include "platform/graphics.h"
-#include "platform/physics.h"
-#include "platform/scene.h"
-#include "platform/scene_object.h"
-#include "platform/ui.h"
+#include "platform/media/drawn_pose.h"
+#include "platform/media/graphics.h"
+#include "platform/media/ui.h"
+#include "platform/physics/physics.h"
 
 namespace br {
 

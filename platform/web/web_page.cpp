@@ -7,19 +7,19 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/ads.h"
-#include "platform/app.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
 #include "platform/desktop/ad_screen.h"
 #include "platform/desktop/canvas_layout.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/view.h"
 #include "platform/desktop/window.h"
-#include "platform/engine.h"
-#include "platform/scene.h"
-#include "platform/scene_file.h"
-#include "platform/scene_object.h"
-#include "platform/store.h"
-#include "platform/ui.h"
+#include "platform/files/scene_file.h"
+#include "platform/media/ui.h"
+#include "platform/services/ads.h"
+#include "platform/services/app.h"
+#include "platform/services/store.h"
 
 namespace br {
 namespace {

@@ -1,3 +1,7 @@
+// platform/web/: the web front end: the page's frame callback, the browser's storage and
+// tabs, typing through the browser's own text box. Built only for the web; uses the desktop
+// front end and every folder that it uses.
+//
 // Bot Rush as a web page. The browser calls for each frame at the display's rate, so the
 // program hands it the engine and returns. The stored values are copied on to the browser's
 // own storage after each save and whenever the page is hidden; links open in a new tab; the

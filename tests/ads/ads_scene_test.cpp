@@ -15,14 +15,14 @@
 #include "hero/KillsScript.h"
 #include "hero/ScoreScript.h"
 #include "hero/TotalCoinsValue.h"
-#include "platform/ads.h"
-#include "platform/engine.h"
-#include "platform/registry.h"
-#include "platform/runner.h"
-#include "platform/scene.h"
-#include "platform/scene_file.h"
-#include "platform/store.h"
-#include "platform/ui.h"
+#include "platform/core/engine.h"
+#include "platform/core/registry.h"
+#include "platform/core/scene.h"
+#include "platform/files/scene_file.h"
+#include "platform/media/ui.h"
+#include "platform/program/runner.h"
+#include "platform/services/ads.h"
+#include "platform/services/store.h"
 
 namespace adstest {
 namespace {

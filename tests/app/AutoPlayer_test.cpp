@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 #include "tests/program_run.h"
 
 namespace game {

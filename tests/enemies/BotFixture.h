@@ -12,11 +12,11 @@
 #include "hero/KillsScript.h"
 #include "hero/ScoreScript.h"
 #include "level/CameraShaker.h"
-#include "platform/audio.h"
-#include "platform/engine.h"
-#include "platform/graphics.h"
-#include "platform/physics.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/media/audio.h"
+#include "platform/media/graphics.h"
+#include "platform/physics/physics.h"
 
 struct BotLevel : ::testing::Test {
     br::Engine engine{br::EngineOptions{}};

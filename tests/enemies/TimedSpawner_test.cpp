@@ -10,8 +10,8 @@
 #include "enemies/EnSpawn2.h"
 #include "enemies/EnemySpawner.h"
 #include "enemies/EnemySpawnerRedBot.h"
-#include "platform/engine.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
 
 namespace {
 

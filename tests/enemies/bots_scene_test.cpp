@@ -12,10 +12,10 @@
 #include "hero/HEROSCRIPT.h"
 #include "hero/KillsScript.h"
 #include "hero/ScoreScript.h"
-#include "platform/engine.h"
-#include "platform/scene.h"
-#include "platform/scene_file.h"
-#include "platform/ui.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/files/scene_file.h"
+#include "platform/media/ui.h"
 #include "weapons/WeaponSlots.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "platform/audio.h"
-#include "platform/clock.h"
-#include "platform/store.h"
+#include "platform/core/clock.h"
+#include "platform/media/audio.h"
+#include "platform/services/store.h"
 #include "tests/hero/hero_fixture.h"
 
 namespace herotest {

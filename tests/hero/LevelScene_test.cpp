@@ -10,12 +10,12 @@
 #include "hero/HEROSCRIPT.h"
 #include "hero/ScoreScript.h"
 #include "hero/TotalCoinsValue.h"
-#include "platform/engine.h"
-#include "platform/physics.h"
-#include "platform/scene.h"
-#include "platform/scene_file.h"
-#include "platform/store.h"
-#include "platform/ui.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/files/scene_file.h"
+#include "platform/media/ui.h"
+#include "platform/physics/physics.h"
+#include "platform/services/store.h"
 #include "tests/hero/hero_fixture.h"
 
 namespace herotest {

@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "level/CameraUtilities.h"
-#include "platform/audio.h"
-#include "platform/engine.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/media/audio.h"
 
 namespace {
 

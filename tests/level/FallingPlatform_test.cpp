@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "tests/weapons/level_fixture.h"
 
 namespace weapontest {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "level/CameraController.h"
-#include "platform/graphics.h"
-#include "platform/physics.h"
-#include "platform/ui.h"
+#include "platform/media/graphics.h"
+#include "platform/media/ui.h"
+#include "platform/physics/physics.h"
 #include "tests/weapons/scene1_fixture.h"
 
 namespace weapontest {

@@ -1,6 +1,6 @@
 #include "menus/Exitbtn.h"
 
-#include "platform/app.h"
+#include "platform/services/app.h"
 #include "tests/menus/flow_fixture.h"
 
 namespace flowtest {

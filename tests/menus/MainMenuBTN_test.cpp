@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "platform/app.h"
-#include "platform/store.h"
+#include "platform/services/app.h"
+#include "platform/services/store.h"
 #include "tests/menus/flow_fixture.h"
 
 namespace flowtest {

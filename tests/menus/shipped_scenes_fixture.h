@@ -10,8 +10,8 @@
 #include "hero/KillsScript.h"
 #include "hero/ScoreScript.h"
 #include "hero/TotalCoinsValue.h"
-#include "platform/engine.h"
-#include "platform/scene_file.h"
+#include "platform/core/engine.h"
+#include "platform/files/scene_file.h"
 
 struct ShippedScenes : ::testing::Test {
     br::Engine engine{[] {

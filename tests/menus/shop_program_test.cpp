@@ -24,11 +24,11 @@
 #include "hero/KillsScript.h"
 #include "hero/ScoreScript.h"
 #include "hero/TotalCoinsValue.h"
-#include "platform/engine.h"
-#include "platform/runner.h"
-#include "platform/scene.h"
-#include "platform/scene_file.h"
-#include "platform/store.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/files/scene_file.h"
+#include "platform/program/runner.h"
+#include "platform/services/store.h"
 
 extern char** environ;
 

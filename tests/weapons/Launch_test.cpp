@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "tests/weapons/level_fixture.h"
 #include "weapons/Bullet1.h"
 #include "weapons/BulletShootGun.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/random.h"
-#include "platform/store.h"
+#include "platform/common/random.h"
+#include "platform/services/store.h"
 #include "tests/weapons/level_fixture.h"
 
 namespace weapontest {

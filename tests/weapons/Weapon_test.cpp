@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "platform/random.h"
+#include "platform/common/random.h"
 #include "tests/weapons/level_fixture.h"
 #include "weapons/GUN1.h"
 #include "weapons/GUN2.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "tests/weapons/level_fixture.h"
 
 namespace weapontest {

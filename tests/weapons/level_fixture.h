@@ -8,10 +8,10 @@
 #include <string>
 
 #include "level/CameraShaker.h"
-#include "platform/audio.h"
-#include "platform/engine.h"
-#include "platform/physics.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/media/audio.h"
+#include "platform/physics/physics.h"
 
 namespace weapontest {
 

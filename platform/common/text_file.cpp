@@ -1,0 +1,50 @@
+#include "platform/common/text_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace br {
+
+std::string ReadTextFile(const std::string& path, size_t maxBytes, const char* what, std::string& out) {
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::string("cannot be read: ") + std::strerror(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return std::string("cannot be read: ") + std::strerror(err);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::string("is not a regular file (a ") + what + " must be one)";
+    }
+    auto tooLarge = [&] {
+        ::close(fd);
+        return "is larger than " + std::to_string(maxBytes / kMegabyte) + " MB, the most a " + what + " may be";
+    };
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes) return tooLarge();
+    out.clear();
+    out.reserve(static_cast<size_t>(st.st_size));
+    char buf[1 << 16];
+    while (true) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n < 0) {
+            const int err = errno;
+            ::close(fd);
+            return std::string("cannot be read: ") + std::strerror(err);
+        }
+        if (n == 0) break;
+        if (out.size() + static_cast<size_t>(n) > maxBytes) return tooLarge();  // grew while read
+        out.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return "";
+}
+
+}  // namespace br

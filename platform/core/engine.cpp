@@ -1,0 +1,154 @@
+#include "platform/core/engine.h"
+
+#include <iostream>
+#include <utility>
+#include <vector>
+
+#include "platform/core/scene.h"
+#include "platform/core/sound_output.h"
+#include "platform/physics/physics.h"
+#include "platform/services/ads.h"
+#include "platform/services/app.h"
+#include "platform/services/store.h"
+
+namespace br {
+
+Engine::Engine(EngineOptions options)
+    : options_(std::move(options)),
+      rng_(options_.seed),
+      store_(std::make_unique<Store>(options_.dataDir)),
+      ads_(std::make_unique<LocalAdNetwork>(options_.ads, options_.headless, options_.adResult)),
+      app_(std::make_unique<Application>()),
+      mixer_(std::make_unique<Mixer>()),
+      audio_(std::make_unique<AudioOutput>()) {
+    mixer_->Attach(audio_.get());
+    audio_->SetRecording(options_.keepRecords);
+    app_->SetRecording(options_.keepRecords);
+    store_->reporter = [this](const std::string& message) { Report(message); };
+    if (!store_->LoadProblem().empty()) Report(store_->LoadProblem());
+}
+
+Engine::~Engine() {
+    scene_.reset();
+    pendingScene_.reset();
+    store_->SaveIfChanged();
+}
+
+void Engine::SetAds(std::unique_ptr<AdService> ads) { ads_ = std::move(ads); }
+
+void Engine::SetAudio(std::unique_ptr<AudioOutput> audio) {
+    audio_ = std::move(audio);
+    audio_->SetRecording(options_.keepRecords);
+    mixer_->Attach(audio_.get());
+}
+
+void Engine::Report(const std::string& message) {
+    if (reporter) reporter(message);
+    else std::cerr << "botrush: " << message << "\n";
+}
+
+void Engine::SetScene(std::unique_ptr<Scene> scene) {
+    scene_.reset();  // the old scene ends before the new one starts
+    scene_ = std::move(scene);
+    clock_.SetFixedStep(scene_->PhysicsConfig().step);
+    scene_->Start();
+    if (hooks_) hooks_->SceneChanged(*this);
+}
+
+void Engine::LoadSceneNow(int number) {
+    SetScene(factory_(*this, number));
+}
+
+void Engine::RequestLoad(int number) { pendingLoad_ = number; }
+
+std::shared_ptr<SceneLoad> Engine::RequestBackgroundLoad(int number) {
+    // Scene files are small: the scene is read at once, and the swap waits for the end of
+    // the frame like any other load.
+    auto load = std::make_shared<SceneLoad>();
+    load->scene = number;
+    // A broken scene file must stop the game, not be taken for a script's fault: the load
+    // is usually asked for inside a handler, where script errors are caught and reported.
+    try {
+        pendingScene_ = factory_(*this, number);
+    } catch (...) {
+        pendingError_ = std::current_exception();
+        return load;
+    }
+    load->isDone = true;
+    pendingBackground_ = load;
+    return load;
+}
+
+void Engine::SwapInPendingScene() {
+    if (pendingError_) std::rethrow_exception(std::exchange(pendingError_, nullptr));
+    if (pendingLoad_ >= 0) {
+        const int n = pendingLoad_;
+        pendingLoad_ = -1;
+        pendingScene_.reset();
+        pendingBackground_.reset();
+        LoadSceneNow(n);
+    } else if (pendingScene_) {
+        pendingBackground_.reset();
+        SetScene(std::move(pendingScene_));
+    }
+}
+
+void Engine::RunFrame(float realSeconds) {
+    // 0. The ad service. A video on screen stands in for the game, as it does on a phone.
+    ads_->BeginFrame(realSeconds, clock_.Frame());
+    if (ads_->VideoUp()) {
+        if (hooks_) hooks_->Covered(*this);
+        return;
+    }
+
+    clock_.BeginFrame(realSeconds);
+
+    // 1. Input.
+    if (hooks_) hooks_->Input(*this);
+    Scene& scene = *scene_;
+
+    // 2. Physics steps due for the game time that has passed.
+    const int steps = clock_.TakeDuePhysicsSteps();
+    for (int i = 0; i < steps; ++i) {
+        scene.RunActivations();
+        scene.RunPhysicsTicks();
+        scene.Physics().Step(clock_.FixedStep());
+        scene.Physics().DeliverContacts();
+    }
+
+    // 3. Activation, then frame ticks.
+    scene.RunActivations();
+    scene.RunFrameTicks();
+
+    // 4. Delayed calls and waiting routines.
+    scene.RunDueCalls();
+
+    // 5. Destroys, then a scene load.
+    scene.RunDueDestroys();
+    scene.ReleaseDestroyed();
+    SwapInPendingScene();
+
+    // 6. Drawing.
+    if (hooks_) hooks_->Draw(*this);
+
+    // 7. Stored values changed in this frame reach the disk.
+    store_->SaveChanges(clock_.RealTime());
+}
+
+namespace {
+std::vector<Engine::StartHook>& StartHooks() {
+    static std::vector<Engine::StartHook> hooks;
+    return hooks;
+}
+}  // namespace
+
+bool Engine::AddStartHook(StartHook hook) {
+    StartHooks().push_back(hook);
+    return true;
+}
+
+void Engine::RunStartHooks(int firstScene) {
+    for (StartHook h : StartHooks()) h(*this, firstScene);
+}
+
+}  // namespace br

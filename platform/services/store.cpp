@@ -1,0 +1,339 @@
+// The stored values on disk: dataDir/store.json.
+//
+//   {"version": 1,
+//    "values": {"Total Score": 1200, "NICKNAME": "Ann", "odd": {"bytes": "ff41"}},
+//    "byteKeys": [{"key": "ff00", "value": 3}]}
+//
+// A value is an integer or a string. Text that is not valid UTF-8 (JSON cannot hold it) is
+// written as its bytes in hex under "bytes"; keys that are not valid UTF-8 go, in hex, to
+// "byteKeys". So any key and any string comes back exactly as it was stored.
+#include "platform/services/store.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/common/json_problem.h"
+#include "platform/common/text_file.h"
+
+namespace br {
+
+namespace {
+
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+constexpr int kVersion = 1;
+// Far above what six keys and a nickname take; a larger file is no save of ours.
+constexpr size_t kMaxFileBytes = 64 * kMegabyte;
+
+// Well-formed UTF-8 as Unicode defines it: no overlong forms, no surrogates, nothing past
+// U+10FFFF. The JSON writer refuses anything else.
+bool IsUtf8(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        int len;
+        unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+        if (b >= 0xC2 && b <= 0xDF) len = 2;
+        else if (b == 0xE0) len = 3, lo = 0xA0;
+        else if (b >= 0xE1 && b <= 0xEC) len = 3;
+        else if (b == 0xED) len = 3, hi = 0x9F;
+        else if (b >= 0xEE && b <= 0xEF) len = 3;
+        else if (b == 0xF0) len = 4, lo = 0x90;
+        else if (b >= 0xF1 && b <= 0xF3) len = 4;
+        else if (b == 0xF4) len = 4, hi = 0x8F;
+        else return false;
+        if (i + len > s.size()) return false;
+        for (int k = 1; k < len; ++k) {
+            const auto c = static_cast<unsigned char>(s[i + k]);
+            if (k == 1 ? (c < lo || c > hi) : (c < 0x80 || c > 0xBF)) return false;
+        }
+        i += len;
+    }
+    return true;
+}
+
+std::string ToHex(std::string_view bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+bool FromHex(const std::string& hex, std::string& out) {
+    auto nib = [](char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    if (hex.size() % 2) return false;
+    out.clear();
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        const int hi = nib(hex[i]), lo = nib(hex[i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        out += static_cast<char>(hi * 16 + lo);
+    }
+    return true;
+}
+
+json ValueToJson(const Store::Value& v) {
+    if (const int* i = std::get_if<int>(&v)) return *i;
+    const std::string& s = std::get<std::string>(v);
+    if (IsUtf8(s)) return s;
+    return json{{"bytes", ToHex(s)}};
+}
+
+// Returns "" or what is wrong with the value.
+std::string ValueFromJson(const json& j, Store::Value& out) {
+    if (j.is_number_integer()) {
+        const bool fits = j.is_number_unsigned()
+                              ? j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max())
+                              : j.get<int64_t>() >= std::numeric_limits<int>::min() &&
+                                    j.get<int64_t>() <= std::numeric_limits<int>::max();
+        if (!fits) return "an integer out of range";
+        out = j.get<int>();
+        return "";
+    }
+    if (j.is_string()) {
+        out = j.get<std::string>();
+        return "";
+    }
+    std::string bytes;
+    if (j.is_object() && j.size() == 1 && j.contains("bytes") && j["bytes"].is_string() &&
+        FromHex(j["bytes"].get<std::string>(), bytes)) {
+        out = std::move(bytes);
+        return "";
+    }
+    return "a value that is neither an integer nor a string";
+}
+
+bool WriteAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+Store::Store(std::string dataDir) : path_(dataDir.empty() ? "" : (fs::path(dataDir) / "store.json").string()) {
+    Load();
+}
+
+Store::~Store() = default;
+
+int Store::GetInt(std::string_view key, int defaultValue) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    if (const int* v = std::get_if<int>(&it->second)) return *v;
+    WrongType(it->first, "a string", "a whole number");
+    return defaultValue;
+}
+
+void Store::SetInt(std::string_view key, int value) {
+    values_[std::string(key)] = value;
+    dirty_ = true;
+    if (written) written(key);
+}
+
+std::string Store::GetString(std::string_view key, const std::string& defaultValue) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    if (const std::string* v = std::get_if<std::string>(&it->second)) return *v;
+    WrongType(it->first, "a whole number", "text");
+    return defaultValue;
+}
+
+void Store::WrongType(const std::string& key, const char* holds, const char* wanted) const {
+    // Told once per key. The game goes on with the default and will write over the value,
+    // so the file as it was is kept aside first: whatever the player had is not lost.
+    if (!wrongTypeTold_.insert(key).second) return;
+    std::string kept;
+    if (!path_.empty() && !keptAside_.empty()) kept = keptAside_;
+    else if (!path_.empty()) kept = keptAside_ = KeepCopy();
+    Tell("the saved value \"" + key + "\" in " + (path_.empty() ? std::string("the store") : path_) + " holds " +
+         holds + " where " + wanted + " belongs; the game uses the default" +
+         (path_.empty() ? std::string()
+                        : kept.empty() ? std::string(" (the file could not be kept aside)")
+                                       : " (the file as it was is kept as " + kept + ")"));
+}
+
+std::string Store::KeepCopy() const {
+    // A hard link to the file on disk: a save writes a new file and renames it over the
+    // name, so the link goes on holding the old contents.
+    std::error_code ec;
+    if (!fs::is_regular_file(path_, ec)) return "";
+    for (int n = 1; n < 100000; ++n) {
+        const std::string candidate = path_ + ".wrong-type-" + std::to_string(n);
+        if (::link(path_.c_str(), candidate.c_str()) == 0) return candidate;
+        if (errno == EEXIST) continue;
+        fs::copy_file(path_, candidate, fs::copy_options::none, ec);  // file systems without links
+        return ec ? "" : candidate;
+    }
+    return "";
+}
+
+void Store::SetString(std::string_view key, std::string value) {
+    values_[std::string(key)] = std::move(value);
+    dirty_ = true;
+    if (written) written(key);
+}
+
+bool Store::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+std::string Store::Serialize(const std::map<std::string, Value, std::less<>>& values) {
+    json doc = {{"version", kVersion}, {"values", json::object()}};
+    json byteKeys = json::array();
+    for (const auto& [key, value] : values) {
+        if (IsUtf8(key)) doc["values"][key] = ValueToJson(value);
+        else byteKeys.push_back({{"key", ToHex(key)}, {"value", ValueToJson(value)}});
+    }
+    if (!byteKeys.empty()) doc["byteKeys"] = std::move(byteKeys);
+    return doc.dump(2) + "\n";
+}
+
+std::string Store::Parse(const std::string& text, std::map<std::string, Value, std::less<>>& values) {
+    json doc;
+    if (const std::string problem = ParseJsonText(text, doc); !problem.empty()) return "bad JSON: " + problem;
+    if (!doc.is_object()) return "not an object of stored values";
+    if (!doc.contains("version") || doc["version"] != kVersion) return "not a version " + std::to_string(kVersion) + " file";
+    if (!doc.contains("values") || !doc["values"].is_object()) return "no \"values\"";
+    std::map<std::string, Value, std::less<>> read;
+    for (auto it = doc["values"].begin(); it != doc["values"].end(); ++it) {
+        const std::string problem = ValueFromJson(it.value(), read[it.key()]);
+        if (!problem.empty()) return "\"" + it.key() + "\" holds " + problem;
+    }
+    if (doc.contains("byteKeys")) {
+        const json& list = doc["byteKeys"];
+        if (!list.is_array()) return "\"byteKeys\" is not a list";
+        for (const json& e : list) {
+            std::string key;
+            if (!e.is_object() || !e.contains("key") || !e["key"].is_string() || !e.contains("value") ||
+                !FromHex(e["key"].get<std::string>(), key))
+                return "a broken entry in \"byteKeys\"";
+            const std::string problem = ValueFromJson(e["value"], read[key]);
+            if (!problem.empty()) return "a key in \"byteKeys\" holds " + problem;
+        }
+    }
+    values = std::move(read);
+    return "";
+}
+
+void Store::Tell(const std::string& message) const {
+    if (reporter) reporter(message);
+    else std::cerr << "botrush: " << message << "\n";
+}
+
+void Store::Load() {
+    if (path_.empty()) return;
+    // A save that was cut short leaves only its temporary file; the last good file is intact.
+    std::error_code ec;
+    fs::remove(path_ + ".tmp", ec);
+    if (!fs::exists(fs::symlink_status(path_, ec))) return;  // a fresh installation
+
+    std::string text;
+    if (const std::string problem = ReadTextFile(path_, kMaxFileBytes, "save file", text); !problem.empty()) {
+        SetAside("it " + problem);
+        return;
+    }
+    const std::string problem = Parse(text, values_);
+    if (!problem.empty()) SetAside(problem);
+}
+
+void Store::SetAside(const std::string& reason) {
+    values_.clear();
+    std::string kept;
+    for (int n = 1; n < 100000 && kept.empty(); ++n) {
+        const std::string candidate = path_ + ".corrupt-" + std::to_string(n);
+        // link() never replaces an existing file, so an older kept file is never lost.
+        if (::link(path_.c_str(), candidate.c_str()) == 0) {
+            ::unlink(path_.c_str());
+            kept = candidate;
+        } else if (errno != EEXIST) {
+            std::error_code ec;  // file systems without hard links
+            if (fs::exists(candidate, ec)) continue;
+            fs::rename(path_, candidate, ec);
+            if (ec) break;
+            kept = candidate;
+        }
+    }
+    loadProblem_ = "the saved progress in " + path_ + " is damaged (" + reason + "); " +
+                   (kept.empty() ? "it could not be moved aside, " : "it is kept as " + kept + ", ") +
+                   "and the game starts from fresh values";
+}
+
+bool Store::Save() {
+    if (path_.empty()) {
+        dirty_ = false;
+        return true;
+    }
+    const std::string text = Serialize(values_);
+    const fs::path file(path_);
+    const std::string tmp = path_ + ".tmp";
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+
+    auto failed = [&](const char* step) {
+        const std::string why = std::strerror(errno);
+        ::unlink(tmp.c_str());
+        if (!lastSaveFailed_) Tell("the progress could not be saved to " + path_ + " (" + step + ": " + why + ")");
+        lastSaveFailed_ = true;
+        return false;
+    };
+    // A new file, flushed to the disk, then renamed over the old one: a crash at any moment
+    // leaves either the old file or the new one, never half of one.
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return failed("open");
+    if (!WriteAll(fd, text) || ::fsync(fd) != 0) {
+        const int err = errno;
+        ::close(fd);
+        errno = err;
+        return failed("write");
+    }
+    if (::close(fd) != 0) return failed("close");
+    if (::rename(tmp.c_str(), path_.c_str()) != 0) return failed("rename");
+    // The rename itself reaches the disk with the folder.
+    const int dir = ::open(file.parent_path().empty() ? "." : file.parent_path().c_str(), O_RDONLY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    dirty_ = false;
+    if (lastSaveFailed_) Tell("the progress is saved again to " + path_);
+    lastSaveFailed_ = false;
+    if (saved) saved();
+    return true;
+}
+
+bool Store::SaveIfChanged() { return dirty_ ? Save() : true; }
+
+void Store::SaveChanges(double now) {
+    if (!dirty_ || now < nextSaveAt_) return;
+    const bool saved = Save();
+    nextSaveAt_ = now + (saved ? kMinSaveInterval : kRetryInterval);
+}
+
+}  // namespace br
