@@ -6,7 +6,6 @@
 
 #include "platform/core/scene.h"
 #include "platform/core/sound_output.h"
-#include "platform/physics/physics.h"
 #include "platform/services/ads.h"
 #include "platform/services/app.h"
 #include "platform/services/store.h"
@@ -112,8 +111,8 @@ void Engine::RunFrame(float realSeconds) {
     for (int i = 0; i < steps; ++i) {
         scene.RunActivations();
         scene.RunPhysicsTicks();
-        scene.Physics().Step(clock_.FixedStep());
-        scene.Physics().DeliverContacts();
+        scene.StepPhysics(clock_.FixedStep());
+        scene.DeliverContacts();
     }
 
     // 3. Activation, then frame ticks.

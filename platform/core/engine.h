@@ -1,7 +1,8 @@
 // platform/core/: the engine's heart: scene objects and their components, the type registry,
 // scripts and their waiting routines, the scene, the clock and the frame loop (this file),
-// and the sound output and mixer that the engine owns. Uses common/ and services/; its
-// sources, not its headers, also reach physics/: the scene owns its world, the frame steps it.
+// and the sound output and mixer that the engine owns. Uses common/ and services/; one
+// source, scene.cpp, also reaches physics/: a scene makes its world, steps it, has it deliver
+// its contacts and lets it go last. No header of this folder includes a physics one.
 //
 // The engine: the services, the current scene and the frame loop. One frame does, in this
 // order (the only place where the order is written down):

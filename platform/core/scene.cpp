@@ -452,6 +452,10 @@ void Scene::RunPhysicsTicks() {
     }
 }
 
+void Scene::StepPhysics(float dt) { physics_->Step(dt); }
+
+void Scene::DeliverContacts() { physics_->DeliverContacts(); }
+
 void Scene::RunFrameTicks() {
     const size_t n = ticking_.size();
     for (size_t i = 0; i < n; ++i) {

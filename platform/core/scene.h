@@ -80,6 +80,8 @@ public:
     void Start();
     void RunActivations();
     void RunPhysicsTicks();
+    void StepPhysics(float dt);  // one step of the physics world
+    void DeliverContacts();      // the contacts that began in it, to the scripts
     void RunFrameTicks();
     void RunDueCalls();
     void RunDueDestroys();
