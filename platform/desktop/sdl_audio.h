@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/media/audio.h"
+#include "platform/core/sound_output.h"
 
 struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;

@@ -1,6 +1,6 @@
 // platform/files/: the files the program reads and writes: scene files (this file), the state
-// dump, and recordings of a session as input files. Uses common/, services/, core/,
-// physics/ (its limits) and media/.
+// dump, and recordings of a session as input files. Uses common/, services/, core/ and
+// physics/ (its limits).
 //
 // Scene files: the JSON form of a scene (docs/scene-files.md). Scene N is
 // assets/scenes/N.json plus every assets/scenes/N/*.json, in file-name order. Everything is

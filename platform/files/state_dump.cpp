@@ -10,7 +10,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/script.h"
-#include "platform/media/audio.h"
+#include "platform/core/sound_output.h"
 #include "platform/services/ads.h"
 #include "platform/services/app.h"
 #include "platform/services/store.h"
