@@ -5,7 +5,8 @@
 // its contacts and lets it go last. No header of this folder includes a physics one.
 //
 // The engine: the services, the current scene and the frame loop. One frame does, in this
-// order (the only place where the order is written down):
+// order (the only place in the code where the order is written down; docs/architecture.md
+// follows the same steps through the folders):
 //   1. input: pointer and key events reach the widgets, which call their handlers;
 //   2. the physics steps due for the game time that has passed, each one: physics ticks of
 //      the scripts, the world step, then delivery of the contacts that began in it;

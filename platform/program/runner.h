@@ -1,6 +1,7 @@
 // platform/program/: the program's front door: command-line flags, the headless runner and
-// its input files, starting the desktop or web front end. Uses every other folder; nothing
-// uses it but app/main.cpp and the tests.
+// its input files, starting the desktop or web front end. Uses every other folder; no other
+// folder of platform/ uses it (the program's entry and automatic player in app/ do, as do
+// the tests, benchmarks and fuzzers).
 //
 // The program's front door: command-line flags, the headless runner and its input files.
 //
