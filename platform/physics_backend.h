@@ -97,6 +97,7 @@ struct ColliderRec {
     uint32_t layerSlot = 0;
     uint32_t category = 1, mask = 0xFFFFFFFFu;  // its layer's bit, and the layers it meets
     uint32_t triggerMask = 0xFFFFFFFFu;          // as a trigger, the layers of triggers it meets
+    uint32_t triggerReach = 0xFFFFFFFFu;         // as a trigger, the layers it meets at all
     ShapeKind kind = ShapeKind::None;
     int8_t listedLayer = -1;   // the layer list it is in while shown (PhysicsWorld::Impl::shownByLayer)
     bool ownsBody = false;     // owner is this collider's own static body

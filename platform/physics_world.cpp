@@ -74,6 +74,8 @@ bool LayerFilter::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
     if (!a || !b) return true;
     if (fa->IsSensor() && fb->IsSensor() && ((a->triggerMask & b->category) == 0 || (b->triggerMask & a->category) == 0))
         return false;
+    if ((fa->IsSensor() && (a->triggerReach & b->category) == 0) || (fb->IsSensor() && (b->triggerReach & a->category) == 0))
+        return false;
     return (a->mask & b->category) != 0 && (b->mask & a->category) != 0;
 }
 
@@ -137,6 +139,8 @@ void PhysicsWorld::Impl::SetLayer(ColliderRec& rec, int layer) {
     rec.mask = static_cast<size_t>(l) < settings.collide.size() ? settings.collide[static_cast<size_t>(l)] : 0xFFFFFFFFu;
     rec.triggerMask = static_cast<size_t>(l) < settings.triggersMeet.size() ? settings.triggersMeet[static_cast<size_t>(l)]
                                                                            : 0xFFFFFFFFu;
+    rec.triggerReach = static_cast<size_t>(l) < settings.triggerReaches.size() ? settings.triggerReaches[static_cast<size_t>(l)]
+                                                                              : 0xFFFFFFFFu;
     if (rec.listedLayer >= 0 && rec.listedLayer != l) {
         ListShown(rec, false);
         ListShown(rec, true);
@@ -834,8 +838,11 @@ bool PhysicsWorld::OverlapCircle(Vec2 center, float radius, LayerMask mask) cons
     if (listed <= kScanLimit) {
         for (uint32_t bits = mask.bits; bits != 0; bits &= bits - 1)
             for (const ColliderRec* rec : w.shownByLayer[static_cast<size_t>(std::countr_zero(bits))])
-                for (const b2Fixture* f : rec->fixtures)
-                    if (f->GetBody()->IsEnabled() && NearBox(f, box) && FixtureInCircle(f, c, radius, box)) return true;
+                for (const b2Fixture* f : rec->fixtures) {
+                    // Only an edge's chain has more than one child; the rest have one box.
+                    const bool near = rec->kind == ShapeKind::Edge ? NearBox(f, box) : b2TestOverlap(f->GetAABB(0), box);
+                    if (near && f->GetBody()->IsEnabled() && FixtureInCircle(f, c, radius, box)) return true;
+                }
         return false;
     }
 
