@@ -202,14 +202,14 @@ void Scene::OnShownInSceneChanged(SceneObject& o, bool shown) {
 }
 
 void Scene::AddToTagIndex(SceneObject& o) {
-    auto& list = shownByTag_[o.tag_];
+    auto& list = shownByTag_[*o.tag_];
     o.tagIndexSlot_ = static_cast<int>(list.size());
     list.push_back(&o);
 }
 
 void Scene::RemoveFromTagIndex(SceneObject& o) {
     if (o.tagIndexSlot_ < 0) return;
-    auto& list = shownByTag_[o.tag_];
+    auto& list = shownByTag_[*o.tag_];
     SceneObject* last = list.back();
     list[o.tagIndexSlot_] = last;
     last->tagIndexSlot_ = o.tagIndexSlot_;
@@ -219,8 +219,8 @@ void Scene::RemoveFromTagIndex(SceneObject& o) {
 
 void Scene::OnTagChanged(SceneObject& o, const std::string& oldTag) {
     if (!o.shownInScene_) return;
-    const std::string now = o.tag_;
-    o.tag_ = oldTag;
+    const std::string* now = o.tag_;
+    o.tag_ = InternTag(oldTag);
     RemoveFromTagIndex(o);
     o.tag_ = now;
     AddToTagIndex(o);

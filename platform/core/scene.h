@@ -32,6 +32,10 @@ struct PhysicsSettings {
     // triggersMeet[a] has bit b set when a trigger on layer a meets a trigger on layer b
     // (on top of collide). Two triggers that nothing hears of need not meet at all.
     std::vector<uint32_t> triggersMeet = std::vector<uint32_t>(32, 0xFFFFFFFFu);
+    // triggerReaches[a] has bit b set when a trigger on layer a meets anything (solid or
+    // trigger) on layer b (on top of collide). One way: what layer b's triggers meet on a
+    // is up to triggerReaches[b].
+    std::vector<uint32_t> triggerReaches = std::vector<uint32_t>(32, 0xFFFFFFFFu);
     int LayerByName(std::string_view name) const;  // -1 when unknown
 };
 

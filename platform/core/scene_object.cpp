@@ -1,9 +1,17 @@
 #include "platform/core/scene_object.h"
 
+#include <unordered_set>
+
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
 
 namespace br {
+
+const std::string* InternTag(std::string_view tag) {
+    // Nodes of an unordered set stay where they are as it grows.
+    static std::unordered_set<std::string> tags;
+    return &*tags.emplace(tag).first;
+}
 
 SceneObject::SceneObject(Scene& scene, std::string name, bool isTemplate)
     : scene_(&scene), name_(std::move(name)), isTemplate_(isTemplate) {}
@@ -11,10 +19,10 @@ SceneObject::SceneObject(Scene& scene, std::string name, bool isTemplate)
 SceneObject::~SceneObject() { life_->alive = false; }
 
 void SceneObject::SetTag(std::string tag) {
-    if (tag == tag_) return;
-    std::string old = std::move(tag_);
-    tag_ = std::move(tag);
-    if (inScene_) scene_->OnTagChanged(*this, old);
+    if (tag == *tag_) return;
+    const std::string* old = tag_;
+    tag_ = InternTag(tag);
+    if (inScene_) scene_->OnTagChanged(*this, *old);
 }
 
 void SceneObject::SetShown(bool shown) {

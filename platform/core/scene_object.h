@@ -18,6 +18,9 @@ struct TypeInfo;
 
 enum class Space { Self, World };
 
+// The one copy of a tag that every object with it points at; lives as long as the program.
+const std::string* InternTag(std::string_view tag);
+
 class SceneObject {
 public:
     SceneObject(Scene& scene, std::string name, bool isTemplate);
@@ -32,9 +35,9 @@ public:
     // A spawned copy gets '#' and its number among the copies of that name ("BasicBot#17"), and
     // a second object of one name under one parent '#2'. Fixed when the object is made.
     const std::string& Path() const { return path_; }
-    const std::string& Tag() const { return tag_; }
+    const std::string& Tag() const { return *tag_; }
     void SetTag(std::string tag);
-    bool HasTag(std::string_view tag) const { return tag_ == tag; }
+    bool HasTag(std::string_view tag) const { return *tag_ == tag; }
     int Layer() const { return layer_; }
     void SetLayer(int layer) { layer_ = layer; }
 
@@ -111,7 +114,7 @@ private:
     Scene* scene_;
     std::string name_;
     std::string path_;
-    std::string tag_ = "Untagged";
+    const std::string* tag_ = InternTag("Untagged");  // tags are few and shared: one copy of each
     int layer_ = 0;
     bool shownSelf_ = true;
     bool shownInScene_ = false;  // set when the object joins the scene

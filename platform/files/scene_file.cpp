@@ -487,9 +487,11 @@ private:
         auto at = [&](const char* key, auto&& read) { ReadKey(s, ptr, j, key, read); };
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& k = it.key();
-            if (k != "gravity" && k != "step" && k != "layers" && k != "ignore" && k != "ignoreTriggers")
+            if (k != "gravity" && k != "step" && k != "layers" && k != "ignore" && k != "ignoreTriggers" &&
+                k != "triggersIgnore")
                 Throw(s, Child(ptr, k),
-                      "unknown key '" + k + "' (physics has gravity, step, layers, ignore and ignoreTriggers)");
+                      "unknown key '" + k +
+                          "' (physics has gravity, step, layers, ignore, ignoreTriggers and triggersIgnore)");
         }
         at("gravity", [&](const json& v) { ps.gravity = ReadVec2(v, -kMaxGravity, kMaxGravity); });
         at("step", [&](const json& v) {
@@ -511,7 +513,7 @@ private:
             if (layers.size() > 32) Fail("at most 32 layers");
             ps.layers = std::move(layers);
         });
-        auto pairs = [&](const json& v, std::vector<uint32_t>& meets) {
+        auto pairs = [&](const json& v, std::vector<uint32_t>& meets, bool bothWays = true) {
             ForEachElement(v, "[layer, layer] pairs", [&](size_t, const json& e) {
                 if (!e.is_array() || e.size() != 2) Fail("expected a pair [layer, layer], got " + Kind(e));
                 int ab[2];
@@ -524,11 +526,12 @@ private:
                     }
                 }
                 meets[ab[0]] &= ~(1u << ab[1]);
-                meets[ab[1]] &= ~(1u << ab[0]);
+                if (bothWays) meets[ab[1]] &= ~(1u << ab[0]);
             });
         };
         at("ignore", [&](const json& v) { pairs(v, ps.collide); });
         at("ignoreTriggers", [&](const json& v) { pairs(v, ps.triggersMeet); });
+        at("triggersIgnore", [&](const json& v) { pairs(v, ps.triggerReaches, false); });
         return ps;
     }
 

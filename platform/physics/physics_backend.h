@@ -81,14 +81,12 @@ BodyFrame FrameOf(const SceneObject& o, PoseCache& cache);
 // Collider space -> body space, for a body frame given by an object and a collider object's map.
 Affine2 RelMap(const BodyFrame& frame, const b2Rot& turn, const Affine2& m);
 
-enum class ShapeKind { None, Box, Circle, Polygon, Edge };
+enum class ShapeKind : uint8_t { None, Box, Circle, Polygon, Edge };
 
 struct ColliderRec {
     Collider* collider = nullptr;
     BodyRec* owner = nullptr;  // the body the fixtures live on
-    std::vector<b2Fixture*> fixtures;
-    // Edges are two chains, one per side; the debug overlay shows the first only.
-    Affine2 rel;  // collider space -> owner body space, as the fixtures were built
+    std::vector<b2Fixture*> fixtures;  // edges are two chains, one per side; the debug overlay shows the first only
     PoseSlot pose;  // of the collider's object
     // Polygon and edge points as built, to notice changes; none for boxes and circles.
     std::unique_ptr<std::vector<Vec2>> points;
@@ -97,11 +95,11 @@ struct ColliderRec {
         return points ? *points : none;
     }
     uint32_t layerSlot = 0;
-
-    ShapeKind kind = ShapeKind::None;
     uint32_t category = 1, mask = 0xFFFFFFFFu;  // its layer's bit, and the layers it meets
     uint32_t triggerMask = 0xFFFFFFFFu;          // as a trigger, the layers of triggers it meets
-    int listedLayer = -1;      // the layer list it is in while shown (PhysicsWorld::Impl::shownByLayer)
+    uint32_t triggerReach = 0xFFFFFFFFu;         // as a trigger, the layers it meets at all
+    ShapeKind kind = ShapeKind::None;
+    int8_t listedLayer = -1;   // the layer list it is in while shown (PhysicsWorld::Impl::shownByLayer)
     bool ownsBody = false;     // owner is this collider's own static body
     bool builtNearOrigin = false;  // its body stood within kRigidShiftReach when the fixtures were built
     bool dirty = false;        // in the world's dirty list: owner and fixtures get redone
@@ -120,9 +118,6 @@ struct BodyRec {
     std::vector<ColliderRec*> colliders;
     BodyFrame frame;  // as last synced between body and object (angle in radians)
     PoseSlot pose;    // of the body's object
-    // Where the body stood after the last two steps, for drawing in between them.
-    BodyFrame stepFrom, stepTo;
-    uint64_t stepToAt = 0;  // the step that left it at stepTo; 0: none yet
     // The motion a body out of the world keeps (scripts may still read and set it); it
     // moves on with it when shown again. Radians per second.
     b2Vec2 velocity{0, 0};
@@ -145,6 +140,9 @@ struct BodySettings {
     int type;
     float mass, gravityScale, linearDamping;
     bool fixedRotation, bullet;
+    // Where the body stood after the last two steps in the world, for drawing in between.
+    BodyFrame stepFrom{}, stepTo{};
+    uint64_t stepToAt = 0;  // the step that left it at stepTo; 0: none since it entered
 };
 struct ColliderSettings {
     ColliderRec* rec;
@@ -156,6 +154,7 @@ struct ColliderSettings {
     int layer;
     float friction, bounciness;
     Vec2 offset, size;  // box size; circle: (radius, 0)
+    Affine2 rel{};      // collider space -> owner body space, as the fixtures were built
 };
 
 // Both colliders of a touching pair, smaller address first.

@@ -74,6 +74,8 @@ bool LayerFilter::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
     if (!a || !b) return true;
     if (fa->IsSensor() && fb->IsSensor() && ((a->triggerMask & b->category) == 0 || (b->triggerMask & a->category) == 0))
         return false;
+    if ((fa->IsSensor() && (a->triggerReach & b->category) == 0) || (fb->IsSensor() && (b->triggerReach & a->category) == 0))
+        return false;
     return (a->mask & b->category) != 0 && (b->mask & a->category) != 0;
 }
 
@@ -137,6 +139,8 @@ void PhysicsWorld::Impl::SetLayer(ColliderRec& rec, int layer) {
     rec.mask = static_cast<size_t>(l) < settings.collide.size() ? settings.collide[static_cast<size_t>(l)] : 0xFFFFFFFFu;
     rec.triggerMask = static_cast<size_t>(l) < settings.triggersMeet.size() ? settings.triggersMeet[static_cast<size_t>(l)]
                                                                            : 0xFFFFFFFFu;
+    rec.triggerReach = static_cast<size_t>(l) < settings.triggerReaches.size() ? settings.triggerReaches[static_cast<size_t>(l)]
+                                                                              : 0xFFFFFFFFu;
     if (rec.listedLayer >= 0 && rec.listedLayer != l) {
         ListShown(rec, false);
         ListShown(rec, true);
@@ -146,7 +150,7 @@ void PhysicsWorld::Impl::SetLayer(ColliderRec& rec, int layer) {
 void PhysicsWorld::Impl::ListShown(ColliderRec& rec, bool shown) {
     if ((rec.listedLayer >= 0) == shown) return;
     if (shown) {
-        rec.listedLayer = std::countr_zero(rec.category);
+        rec.listedLayer = static_cast<int8_t>(std::countr_zero(rec.category));
         auto& list = shownByLayer[static_cast<size_t>(rec.listedLayer)];
         rec.layerSlot = static_cast<uint32_t>(list.size());
         list.push_back(&rec);
@@ -439,12 +443,12 @@ void PhysicsWorld::Impl::ColliderMoved(Collider& c, const TransformChange& chang
         rec->owner->body->SetTransform(f.position, f.angle);
         WakeAround(*rec);
     }
-    if (rec->fixtures.empty()) return;
+    if (rec->fixtures.empty() || rec->slot == kUnlisted) return;
     // Under a body, the collider's place in the body changes only when its own object
     // moves under the body, or when a turn or scale mirrors or resizes it.
     BodyRec& owner = *rec->owner;
     const Affine2 rel = RelMap(FrameOf(*owner.object, owner.pose.Get()), owner.pose.Get().turn, ObjectMap(o, rec->pose.Get()));
-    if (!rel.Near(rec->rel, 1e-4f)) MarkDirty(*rec);
+    if (!rel.Near(colliders[rec->slot].rel, 1e-4f)) MarkDirty(*rec);
 }
 
 bool PhysicsWorld::Impl::ShiftedWithItsBody(const ColliderRec& rec, const TransformChange& change) const {
@@ -537,14 +541,15 @@ void PhysicsWorld::Impl::BuildFixtures(ColliderRec& rec) {
     BodyRec& owner = *rec.owner;
     const BodyFrame ownerFrame = FrameOf(*owner.object, owner.pose.Get());
     rec.builtNearOrigin = std::fabs(ownerFrame.position.x) < kRigidShiftReach && std::fabs(ownerFrame.position.y) < kRigidShiftReach;
-    rec.rel = RelMap(ownerFrame, owner.pose.Get().turn, ObjectMap(o, rec.pose.Get()));
+    const Affine2 rel = RelMap(ownerFrame, owner.pose.Get().turn, ObjectMap(o, rec.pose.Get()));
+    applied.rel = rel;
     b2FixtureDef def;
     def.density = 1;  // only spreads the mass; the rigid body gives the total
     def.friction = c.friction;
     def.restitution = c.bounciness;
     def.isSensor = c.isTrigger;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&rec);
-    const std::string problem = BuildShapes(c, rec.kind, rec.rel, [&](const b2Shape& s) {
+    const std::string problem = BuildShapes(c, rec.kind, rel, [&](const b2Shape& s) {
         def.shape = &s;
         rec.fixtures.push_back(rec.owner->body->CreateFixture(&def));
     });
@@ -701,10 +706,11 @@ void PhysicsWorld::Impl::KeepStepPoses() {
     for (size_t i = 0; i < bodies.size(); ++i) {
         const b2Body* b = bodies[i].body;
         if (b->GetType() == b2_staticBody) continue;
-        BodyRec& rec = *bodies[i].rec;
-        rec.stepFrom = rec.stepToAt + 1 == stepsDone ? rec.stepTo : rec.frame;
-        rec.stepTo = rec.frame;
-        rec.stepToAt = stepsDone;
+        BodySettings& s = bodies[i];
+        const BodyFrame& now = s.rec->frame;
+        s.stepFrom = s.stepToAt + 1 == stepsDone ? s.stepTo : now;
+        s.stepTo = now;
+        s.stepToAt = stepsDone;
     }
 }
 
@@ -832,8 +838,11 @@ bool PhysicsWorld::OverlapCircle(Vec2 center, float radius, LayerMask mask) cons
     if (listed <= kScanLimit) {
         for (uint32_t bits = mask.bits; bits != 0; bits &= bits - 1)
             for (const ColliderRec* rec : w.shownByLayer[static_cast<size_t>(std::countr_zero(bits))])
-                for (const b2Fixture* f : rec->fixtures)
-                    if (f->GetBody()->IsEnabled() && NearBox(f, box) && FixtureInCircle(f, c, radius, box)) return true;
+                for (const b2Fixture* f : rec->fixtures) {
+                    // Only an edge's chain has more than one child; the rest have one box.
+                    const bool near = rec->kind == ShapeKind::Edge ? NearBox(f, box) : b2TestOverlap(f->GetAABB(0), box);
+                    if (near && f->GetBody()->IsEnabled() && FixtureInCircle(f, c, radius, box)) return true;
+                }
         return false;
     }
 
@@ -910,10 +919,11 @@ void PhysicsWorld::ForEachStepBlend(float blend, const std::function<void(const 
     for (size_t i = 0; i < w.bodies.size(); ++i) {
         const b2Body* b = w.bodies[i].body;
         if (b->GetType() == b2_staticBody) continue;
-        const BodyRec& rec = *w.bodies[i].rec;
-        if (rec.stepToAt != w.stepsDone) continue;
-        const BodyFrame& from = rec.stepFrom;
-        const BodyFrame& to = rec.stepTo;
+        const BodySettings& settings = w.bodies[i];
+        const BodyRec& rec = *settings.rec;
+        if (settings.stepToAt != w.stepsDone) continue;
+        const BodyFrame& from = settings.stepFrom;
+        const BodyFrame& to = settings.stepTo;
         if (!(rec.frame.position == to.position) || rec.frame.angle != to.angle) continue;  // moved since
         const b2Vec2 travel = to.position - from.position;
         if (travel.LengthSquared() > kMaxStepTravel * kMaxStepTravel) continue;

@@ -347,6 +347,30 @@ TEST_F(PhysicsFixture, TriggersOfLayersThatIgnoreTriggersMeetOnlySolids) {
     }
 }
 
+// A trigger on a layer whose triggers ignore another layer meets nothing there, solid or
+// trigger; the other layer's triggers still meet that layer's solids.
+TEST_F(PhysicsFixture, TriggersThatIgnoreALayerMeetNothingOnIt) {
+    for (bool ignore : {false, true}) {
+        SCOPED_TRACE(ignore ? "Bot triggers ignore Ground" : "Bot triggers meet Ground");
+        settings.triggerReaches = std::vector<uint32_t>(32, 0xFFFFFFFFu);
+        if (ignore) settings.triggerReaches[kBot] &= ~(1u << kGround);
+        Start();
+        SceneObject& feeler = Box("feeler", {0, 0}, {1, 1}, RigidBody::Dynamic, kBot, true);
+        feeler.Get<RigidBody>()->gravityScale = 0;
+        auto& feelerLog = feeler.Add<ContactLog>();
+        Box("floor", {0, -0.6f}, {2, 0.5f}, kNoBody, kGround);
+        Box("plate", {0.6f, 0}, {0.5f, 0.5f}, RigidBody::Kinematic, kGround, true);
+        Box("hero", {-0.6f, 0}, {0.5f, 0.5f}, RigidBody::Kinematic, kPlayer);
+        auto& zoneLog = Box("zone", {5, 0}, {1, 1}, RigidBody::Kinematic, kGround, true).Add<ContactLog>();
+        Box("bot", {5, 0}, {0.5f, 0.5f}, RigidBody::Dynamic, kBot).Get<RigidBody>()->gravityScale = 0;
+        Frames(5);
+        std::vector<std::string> heard = feelerLog.triggers;
+        std::sort(heard.begin(), heard.end());
+        EXPECT_EQ(heard, ignore ? (std::vector<std::string>{"hero"}) : (std::vector<std::string>{"floor", "hero", "plate"}));
+        EXPECT_EQ(zoneLog.triggers, std::vector<std::string>{"bot"});
+    }
+}
+
 TEST_F(PhysicsFixture, HiddenColliderNeitherCollidesNorIsFound) {
     SceneObject& floor = Box("floor", {0, 0}, {4, 1}, kNoBody, kGround);
     auto& floorLog = floor.Add<ContactLog>();
