@@ -1,7 +1,6 @@
 // Frame cost of the level with many bots, and what the dead ones cost: dead bots stay in the
 // scene, hidden, until the level ends, so a long run piles them up.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <chrono>
 #include <filesystem>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/heap.h"
 #include "enemies/BOT.h"
 #include "hero/HEROSCRIPT.h"
 #include "platform/common/random.h"
@@ -152,9 +152,9 @@ void MemoryPerDeadBot(benchmark::State& state) {
     level.AddDeadBots(100);
     size_t before = 0, after = 0;
     for (auto _ : state) {
-        before = mallinfo2().uordblks;
+        before = HeapInUse();
         for (int i = 0; i < 100; ++i) level.AddDeadBots(100);
-        after = mallinfo2().uordblks;
+        after = HeapInUse();
     }
     state.counters["bytes per dead bot"] = (static_cast<double>(after) - static_cast<double>(before)) / 10000.0;
 }

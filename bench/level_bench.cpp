@@ -3,7 +3,6 @@
 // real time it runs, how much of that is the engine rather than Box2D's own step, and what
 // the memory does over a long run, where dead bots pile up hidden in the scene.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/heap.h"
 #include "enemies/BotBase.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
@@ -26,7 +26,7 @@ constexpr float kDt = 1.0f / 60;
 constexpr int kFramesPerMinute = 3600;
 constexpr const char* kKeepHeroAlive = R"([{"frame":1,"set":"HEROSCRIPT.currentHealth","value":100000000}])";
 
-double HeapBytes() { return static_cast<double>(mallinfo2().uordblks); }
+double HeapBytes() { return static_cast<double>(HeapInUse()); }
 
 // One run of the level, set up as `botrush --headless --scene 1` sets it up.
 struct LevelRunner {

@@ -108,13 +108,11 @@ SceneObject* Scene::FindTemplate(std::string_view name) const {
 void Scene::ForEachObject(const std::function<void(SceneObject&)>& f) const { Visit(roots_, f); }
 
 SceneObject* Scene::FindByPath(const std::string& path) const {
-    auto it = liveByPath_.find(path);
-    return it != liveByPath_.end() ? it->second : nullptr;
+    return liveByPath_.Find(path);
 }
 
 SceneObject* Scene::FindTemplateByPath(const std::string& path) const {
-    auto it = templatesByPath_.find(path);
-    return it != templatesByPath_.end() ? it->second : nullptr;
+    return templatesByPath_.Find(path);
 }
 
 // --- paths --------------------------------------------------------------------------
@@ -122,17 +120,17 @@ SceneObject* Scene::FindTemplateByPath(const std::string& path) const {
 void Scene::AssignPath(SceneObject& o, bool spawnedCopy) {
     auto& inUse = o.isTemplate_ ? templatesByPath_ : liveByPath_;
     std::string base = o.parent_ ? o.parent_->path_ + "/" + o.name_ : o.name_;
-    if (!spawnedCopy && !inUse.contains(base)) {
+    if (!spawnedCopy && !inUse.Contains(base)) {
         o.path_ = std::move(base);
     } else {
         // The plain path counts as the first of its name, so a second object under one
         // parent is "#2"; copies of a template that is not in the scene start at "#1".
         uint32_t& n = lastNumber_[base];
-        if (n == 0 && inUse.contains(base)) n = 1;
+        if (n == 0 && inUse.Contains(base)) n = 1;
         do o.path_ = base + "#" + std::to_string(++n);
-        while (inUse.contains(o.path_));  // a name of the scene data may itself hold '#'
+        while (inUse.Contains(o.path_));  // a name of the scene data may itself hold '#'
     }
-    inUse.emplace(o.path_, &o);
+    inUse.Add(o);
 }
 
 // --- joining the live scene ---------------------------------------------------------
@@ -381,7 +379,7 @@ void Scene::DestroyNow(SceneObject& o) {
                 c->attached_ = false;
             }
         n->life_->alive = false;
-        liveByPath_.erase(n->path_);
+        liveByPath_.Remove(*n);
     }
     deadTops_.push_back(&o);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/common/math.h"
+#include "platform/core/path_index.h"
 #include "platform/core/ref.h"
 #include "platform/core/routine.h"
 #include "platform/core/scene_object.h"
@@ -139,9 +140,8 @@ private:
     // Paths in use, for live objects and for templates, and the last '#' number given to
     // each path of names; numbers are never given twice, so a path names one object for the
     // whole scene.
-    // Keys view the objects' own path strings, which never change.
-    std::unordered_map<std::string_view, SceneObject*> liveByPath_;
-    std::unordered_map<std::string_view, SceneObject*> templatesByPath_;
+    PathIndex liveByPath_;
+    PathIndex templatesByPath_;
     std::unordered_map<std::string, uint32_t> lastNumber_;
 
     std::vector<Script*> ticking_;  // scripts on shown objects; null slots are compacted later

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "platform/common/random.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/script.h"
@@ -224,6 +228,43 @@ TEST_F(SceneFixture, EveryLiveObjectHasAPathOfItsOwn) {
     Frames(1);
     EXPECT_EQ(scene->FindByPath("Bot#3"), nullptr);
     EXPECT_EQ(scene->Spawn(bot, {}, Quat::Identity())->Path(), "Bot#4");
+}
+
+// Many copies come and go, as bots do over a long run: after each wave of destroys every
+// copy still alive (and its child) is found by its path, and no destroyed one is. Small
+// counts keep the path index small, where runs of entries wrap round its end.
+TEST_F(SceneFixture, PathsOfCopiesStayFoundWhileOthersAreDestroyed) {
+    auto play = [&](int count, uint64_t seed) {
+        engine.LoadSceneNow(0);  // a fresh scene
+        scene = &engine.CurrentScene();
+        SceneObject& bot = scene->CreateTemplate("Bot");
+        scene->CreateTemplate("feeler", &bot);
+        std::vector<SceneObject*> copies;
+        std::vector<std::string> paths;
+        for (int i = 0; i < count; ++i) {
+            copies.push_back(scene->Spawn(bot, {}, Quat::Identity()));
+            paths.push_back(copies.back()->Path());
+        }
+        std::vector<bool> alive(copies.size(), true);
+        Random rng(seed);
+        for (int wave = 0; wave < 6; ++wave) {
+            for (size_t i = 0; i < copies.size(); ++i)
+                if (alive[i] && rng.Range(0, 3) == 0) {
+                    scene->Destroy(*copies[i]);
+                    alive[i] = false;
+                }
+            Frames(1);
+            for (size_t i = 0; i < copies.size(); ++i) {
+                ASSERT_EQ(scene->FindByPath(paths[i]), alive[i] ? copies[i] : nullptr) << paths[i] << ", wave " << wave;
+                ASSERT_EQ(scene->FindByPath(paths[i] + "/feeler"), alive[i] ? copies[i]->Children()[0].get() : nullptr);
+            }
+        }
+    };
+    for (int count : {5, 11, 23, 600})
+        for (uint64_t seed = 1; seed <= (count < 100 ? 40u : 3u); ++seed) {
+            SCOPED_TRACE(testing::Message() << count << " copies, seed " << seed);
+            play(count, seed);
+        }
 }
 
 TEST_F(SceneFixture, TimeScaleSurvivesASceneLoad) {
