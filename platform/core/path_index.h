@@ -20,7 +20,6 @@ public:
     void Add(SceneObject& o);
     // Takes the object out, if it is in.
     void Remove(const SceneObject& o);
-    size_t Size() const { return count_; }
 
 private:
     size_t Home(std::string_view path) const;

@@ -107,13 +107,9 @@ SceneObject* Scene::FindTemplate(std::string_view name) const {
 
 void Scene::ForEachObject(const std::function<void(SceneObject&)>& f) const { Visit(roots_, f); }
 
-SceneObject* Scene::FindByPath(const std::string& path) const {
-    return liveByPath_.Find(path);
-}
+SceneObject* Scene::FindByPath(const std::string& path) const { return liveByPath_.Find(path); }
 
-SceneObject* Scene::FindTemplateByPath(const std::string& path) const {
-    return templatesByPath_.Find(path);
-}
+SceneObject* Scene::FindTemplateByPath(const std::string& path) const { return templatesByPath_.Find(path); }
 
 // --- paths --------------------------------------------------------------------------
 
@@ -215,10 +211,10 @@ void Scene::RemoveFromTagIndex(SceneObject& o) {
     o.tagIndexSlot_ = -1;
 }
 
-void Scene::OnTagChanged(SceneObject& o, const std::string& oldTag) {
+void Scene::OnTagChanged(SceneObject& o, const std::string* oldTag) {
     if (!o.shownInScene_) return;
     const std::string* now = o.tag_;
-    o.tag_ = InternTag(oldTag);
+    o.tag_ = oldTag;
     RemoveFromTagIndex(o);
     o.tag_ = now;
     AddToTagIndex(o);

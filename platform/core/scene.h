@@ -114,7 +114,7 @@ private:
     void JoinTree(SceneObject& o, bool parentShown);
     void RunCreation(SceneObject& o);
     void OnShownInSceneChanged(SceneObject& o, bool shown);
-    void OnTagChanged(SceneObject& o, const std::string& oldTag);
+    void OnTagChanged(SceneObject& o, const std::string* oldTag);
     void AddToTagIndex(SceneObject& o);
     void RemoveFromTagIndex(SceneObject& o);
     void DestroyNow(SceneObject& o);

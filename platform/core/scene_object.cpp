@@ -22,7 +22,7 @@ void SceneObject::SetTag(std::string tag) {
     if (tag == *tag_) return;
     const std::string* old = tag_;
     tag_ = InternTag(tag);
-    if (inScene_) scene_->OnTagChanged(*this, *old);
+    if (inScene_) scene_->OnTagChanged(*this, old);
 }
 
 void SceneObject::SetShown(bool shown) {

@@ -136,11 +136,13 @@ void PhysicsWorld::Impl::SetLayer(ColliderRec& rec, int layer) {
     if (rec.slot != kUnlisted) colliders[rec.slot].layer = layer;
     const int l = layer >= 0 && layer < 32 ? layer : 0;
     rec.category = 1u << l;
-    rec.mask = static_cast<size_t>(l) < settings.collide.size() ? settings.collide[static_cast<size_t>(l)] : 0xFFFFFFFFu;
-    rec.triggerMask = static_cast<size_t>(l) < settings.triggersMeet.size() ? settings.triggersMeet[static_cast<size_t>(l)]
-                                                                           : 0xFFFFFFFFu;
-    rec.triggerReach = static_cast<size_t>(l) < settings.triggerReaches.size() ? settings.triggerReaches[static_cast<size_t>(l)]
-                                                                              : 0xFFFFFFFFu;
+    // The layer's row of a table; a layer past the table's end meets everything.
+    auto row = [l](const std::vector<uint32_t>& table) {
+        return static_cast<size_t>(l) < table.size() ? table[static_cast<size_t>(l)] : 0xFFFFFFFFu;
+    };
+    rec.mask = row(settings.collide);
+    rec.triggerMask = row(settings.triggersMeet);
+    rec.triggerReach = row(settings.triggerReaches);
     if (rec.listedLayer >= 0 && rec.listedLayer != l) {
         ListShown(rec, false);
         ListShown(rec, true);
