@@ -19,5 +19,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 build="${1:-build}"
 shift || true
-cmake -S . -B "$build" -G Ninja "$@"
+# Under CI warnings are errors; a player's build only shows them.
+werror=()
+[ "${CI:-}" = "true" ] && werror=(-DBR_WERROR=ON)
+cmake -S . -B "$build" -G Ninja "${werror[@]}" "$@"
 cmake --build "$build" -j"$(nproc)"
