@@ -4,7 +4,8 @@
 // between them, whatever the bot does meanwhile; and now and then he jumps late, over a
 // bot or at a gap's edge. On the death panel he takes his time, watches the video about
 // every other time, and in the main menu he does not always notice that he can buy
-// something. Like the other players he reads only what is drawn and throws his own dice.
+// something; and when the level stands still for no reason he tries the pause button. Like
+// the other players he reads only what is drawn and throws his own dice.
 #include "app/NovicePlayer.h"
 
 #include <cmath>
@@ -113,6 +114,15 @@ private:
         SceneObject* hero = scene.FindWithTag("Player");
         if (!hero) {
             Dead(engine, screen);
+            return;
+        }
+        // A level that stands still with no pause panel: he tries the pause button, and
+        // resumes from there.
+        const double gameTime = engine.GetClock().GameTime();
+        frozenGlances_ = gameTime == lastGameTime_ ? frozenGlances_ + 1 : 0;
+        lastGameTime_ = gameTime;
+        if (frozenGlances_ >= 10 && Tap(engine, screen, kMenuFinger, Named(engine, "PauseButton"))) {
+            frozenGlances_ = 0;
             return;
         }
         const Vec2 now{hero->Position().x, hero->Position().y};
@@ -239,6 +249,8 @@ private:
     long long nextShotAt_ = 0, burstReady_ = 0;
     bool dead_ = false, wantsVideo_ = false;
     int menuGlances_ = 0;
+    double lastGameTime_ = -1;
+    int frozenGlances_ = 0;
 };
 
 }  // namespace

@@ -117,6 +117,7 @@ void PlayTally::WatchBank(Engine& engine, double now, bool videoNow) {
             if (!lives_.empty() && inRun_) lives_.back().videoCoins += gained;
         } else {
             bankedByPlay_ += gained;
+            if (!lives_.empty() && inRun_) lives_.back().banked += gained;
         }
     }
     bank_ = bank;
@@ -158,13 +159,18 @@ void PlayTally::WatchRun(Engine& engine, double now, bool videoNow) {
 }
 
 void PlayTally::SceneChanged(Engine& engine) {
-    EndRun();
+    EndRun(engine.FrameNumber() - 1);
     br::Scene& scene = engine.CurrentScene();
     if (scene.Number() != 1) return;
     inRun_ = true;
     alive_ = scene.FindWithTag("Player") != nullptr;
     Life life;
     life.start = engine.GetClock().GameTime();
+    life.frame = engine.FrameNumber() - 1;
+    // A run that starts at time scale 0 with no pause panel stands still until the player
+    // pauses and resumes: a restart tapped in the very frame the last run's death freeze
+    // came due does that.
+    if (engine.GetClock().TimeScale() == 0) ++frozenStarts_;
     life.shopLevel = engine.Stored().GetInt("isShipGunSold");
     lives_.push_back(life);
     lastKills_ = KillsScript::killsValue;
@@ -189,9 +195,10 @@ void PlayTally::Contact(const SceneObject& a, const SceneObject& b, bool trigger
     threatAt_ = now;
 }
 
-void PlayTally::EndRun() {
+void PlayTally::EndRun(long long frame) {
     if (!inRun_) return;
     inRun_ = false;
+    lives_.back().endFrame = frame;
     if (alive_) lives_.back().weapon = held_;  // still alive when the run ended
     alive_ = false;
 }
@@ -207,6 +214,7 @@ void PlayTally::Summary(nlohmann::ordered_json& out) const {
     out["coinsSpent"] = spent_;
     out["videosWatched"] = videos_;
     out["videosUnrewarded"] = unrewardedVideos_;
+    out["runsStartedFrozen"] = frozenStarts_;
     out["weaponsBought"] = purchases_.size();
     nlohmann::ordered_json bought = nlohmann::ordered_json::array();
     for (const Purchase& p : purchases_) bought.push_back({{"weapon", p.weapon}, {"gameTime", Tidy(p.gameTime)}});
@@ -229,11 +237,14 @@ void PlayTally::Records(nlohmann::ordered_json& out) const {
         nlohmann::ordered_json j;
         j["life"] = i + 1;
         j["start"] = Tidy(l.start);
+        j["frame"] = l.frame;
+        j["endFrame"] = l.endFrame >= 0 ? nlohmann::ordered_json(l.endFrame) : nullptr;
         j["seconds"] = l.death ? nlohmann::ordered_json(Tidy(*l.death - l.start)) : nullptr;
         j["cause"] = l.death ? l.cause : "alive";
         j["kills"] = l.kills;
         j["firstKill"] = l.firstKill ? nlohmann::ordered_json(Tidy(*l.firstKill)) : nullptr;
         j["runCoins"] = l.runCoins;
+        j["banked"] = l.banked;
         j["videoCoins"] = l.videoCoins;
         j["weapon"] = l.weapon;
         j["shopLevel"] = l.shopLevel;

@@ -36,6 +36,7 @@ public:
 
     struct Life {
         double start = 0;                 // game time the run began
+        long long frame = 0, endFrame = -1;  // frames (as recordings count them) of its start and end
         std::optional<double> death;      // game time of the death; none while alive
         std::string cause;                // what killed the hero ("" while alive)
         std::string weapon = "none";      // held at the death (or at the end)
@@ -43,6 +44,7 @@ public:
         long long kills = 0;              // also those after the death, before the run ended
         std::optional<double> firstKill;  // seconds into the life
         long long runCoins = 0;           // earned in play, before any doubling
+        long long banked = 0;             // what the death put in the bank (coins earned after it are not)
         long long videoCoins = 0;         // what a video after the death added to the bank
     };
     struct Purchase {
@@ -64,13 +66,14 @@ private:
     void WatchRun(br::Engine& engine, double now, bool videoNow);
     void WatchBank(br::Engine& engine, double now, bool videoNow);
     bool WatchVideos(br::Engine& engine);
-    void EndRun();
+    void EndRun(long long frame);
     void Contact(const br::SceneObject& a, const br::SceneObject& b, bool trigger, double now);
 
     // Session totals.
     long long deaths_ = 0, kills_ = 0, runCoins_ = 0;
     long long bankedByPlay_ = 0, bankedByVideos_ = 0, spent_ = 0;
     long long videos_ = 0, unrewardedVideos_ = 0;
+    long long frozenStarts_ = 0;  // runs that began with the game frozen
     std::vector<Life> lives_;
     std::vector<Purchase> purchases_;
     std::vector<int> bankSeries_;  // the bank at 0, kBankEvery, 2 × kBankEvery ... seconds
