@@ -27,6 +27,11 @@
 namespace game {
 namespace {
 
+const std::string* const kBotTag = br::InternTag("BOT");
+const std::string* const kAmmoCoinTag = br::InternTag("CoinAMMO");
+const std::string* const kTimeCoinTag = br::InternTag("COINTIME");
+const std::string* const kArmourCoinTag = br::InternTag("CoinARMOR");
+
 using br::Engine;
 using br::SceneObject;
 using br::ScreenInput;
@@ -81,7 +86,7 @@ private:
     void Menu(Engine& engine, ScreenInput& screen) {
         // The shop's buttons are the buy buttons, enabled while the bank allows the next weapon.
         SceneObject* buy = nullptr;
-        engine.CurrentScene().ForEachObject([&](SceneObject& o) {
+        ForEachShown(engine.CurrentScene(), [&](SceneObject& o) {
             const br::Button* b = o.Get<br::Button>();
             if (buy || !b || !Pressable(&o)) return;
             for (const br::Binding& bind : b->onClick)
@@ -113,8 +118,8 @@ private:
 
         // The nearest bot on the hero's floor, and where a weapon waits.
         std::optional<Vec2> bot;
-        scene.ForEachObject([&](SceneObject& o) {
-            if (!o.Shown() || o.Tag() != "BOT") return;
+        ForEachShown(scene, [&](SceneObject& o) {
+            if (!Tagged(o, kBotTag)) return;
             const Vec2 p{o.Position().x, o.Position().y};
             if (std::fabs(p.y - h.y) > kSameFloor && p.y < h.y) return;  // below, in a gap
             if (!bot || std::fabs(p.x - h.x) < std::fabs(bot->x - h.x)) bot = p;
@@ -140,8 +145,8 @@ private:
             target = pickup->x;
         } else if (ammo > 0 && !botNear) {
             std::optional<float> coin;
-            scene.ForEachObject([&](SceneObject& o) {
-                if (!o.Shown() || (o.Tag() != "CoinAMMO" && o.Tag() != "COINTIME" && o.Tag() != "CoinARMOR")) return;
+            ForEachShown(scene, [&](SceneObject& o) {
+                if (!Tagged(o, kAmmoCoinTag) && !Tagged(o, kTimeCoinTag) && !Tagged(o, kArmourCoinTag)) return;
                 const float x = o.Position().x;
                 if (std::fabs(x - h.x) > kCoinRange || o.Position().y > h.y + kCoinReach || !OnFloor(x)) return;
                 if (!coin || std::fabs(x - h.x) < std::fabs(*coin - h.x)) coin = x;

@@ -23,16 +23,23 @@
 namespace game {
 namespace {
 
+const std::string* const kBotTag = br::InternTag("BOT");
+const std::string* const kAmmoCoinTag = br::InternTag("CoinAMMO");
+const std::string* const kTimeCoinTag = br::InternTag("COINTIME");
+const std::string* const kArmourCoinTag = br::InternTag("CoinARMOR");
+
 using br::Engine;
 using br::SceneObject;
 using br::ScreenInput;
 using br::Vec2;
 
-constexpr int kReactionMin = 12, kReactionMax = 20;  // frames (60 a second): about 250 ms
-constexpr float kShootRange = 10;   // bots nearer than this along x are fired at
-constexpr float kJumpRange = 2.2f;  // a bot this close on the ground is jumped
-constexpr float kSameFloor = 2.5f;  // a bot within this height is on the hero's floor
-constexpr float kCoinRange = 8;     // coins this far along x are worth a walk
+// What he sees sinks in this many frames (60 a second) later; with the few frames until his
+// next glance, he reacts about 250 ms after it happened.
+constexpr int kReactionMin = 9, kReactionMax = 16;
+constexpr float kShootRange = 10;                    // bots nearer than this along x are fired at
+constexpr float kJumpRange = 2.2f;                   // a bot this close on the ground is jumped
+constexpr float kSameFloor = 2.5f;                   // a bot within this height is on the hero's floor
+constexpr float kCoinRange = 8;                      // coins this far along x are worth a walk
 constexpr float kLevelLeft = -14, kLevelRight = 64;  // where he may wander off to
 
 class Novice : public ScreenPlayer {
@@ -68,16 +75,24 @@ private:
         if (--wait_ > 0) return;
         wait_ = dice_.Range(4, 9);
         switch (engine.CurrentScene().Number()) {
-            case 0: Tap(engine, screen, kMenuFinger, Named(engine, "PlayButton")); break;
-            case 1: Level(engine, screen); break;
-            case 2: Menu(engine, screen); break;
-            default: break;
+            case 0:
+                Tap(engine, screen, kMenuFinger, Named(engine, "PlayButton"));
+                break;
+            case 1:
+                Level(engine, screen);
+                break;
+            case 2:
+                Menu(engine, screen);
+                break;
+            default:
+                break;
         }
     }
 
     // The presses he has made up his mind to, on their frames: a late jump, a burst's shots.
     void Scheduled(Engine& engine, ScreenInput& screen) {
-        if (jumpAt_ >= 0 && frame_ >= jumpAt_ && Tap(engine, screen, kJumpFinger, Named(engine, "jumpbtn"))) jumpAt_ = -1;
+        if (jumpAt_ >= 0 && frame_ >= jumpAt_ && Tap(engine, screen, kJumpFinger, Named(engine, "jumpbtn")))
+            jumpAt_ = -1;
         if (burstLeft_ > 0 && frame_ >= nextShotAt_ && Tap(engine, screen, kFireFinger, Named(engine, "firebtn"))) {
             --burstLeft_;
             nextShotAt_ = frame_ + dice_.Range(6, 11);
@@ -91,7 +106,7 @@ private:
 
     void Menu(Engine& engine, ScreenInput& screen) {
         SceneObject* buy = nullptr;
-        engine.CurrentScene().ForEachObject([&](SceneObject& o) {
+        ForEachShown(engine.CurrentScene(), [&](SceneObject& o) {
             const br::Button* b = o.Get<br::Button>();
             if (buy || !b || !Pressable(&o)) return;
             for (const br::Binding& bind : b->onClick)
@@ -136,8 +151,8 @@ private:
         if (floors_.empty()) FindFloors(engine);
 
         // A bot about to touch, as he saw it: over it, sometimes late.
-        if (seen.bot && std::fabs(seen.bot->x - seen.hero.x) < kJumpRange && std::fabs(seen.bot->y - seen.hero.y) < 1.5f &&
-            grounded)
+        if (seen.bot && std::fabs(seen.bot->x - seen.hero.x) < kJumpRange &&
+            std::fabs(seen.bot->y - seen.hero.y) < 1.5f && grounded)
             Jump(dice_.Range(0, 3) == 0);
 
         // Where to go: the weapon once he knows where they come from; armed, a coin near by
@@ -148,8 +163,10 @@ private:
         if (ammo <= 0 && knowsPortal_ && seen.pickup) {
             target = seen.pickup->x;
         } else if (ammo > 0 && !botNear) {
-            if (std::optional<float> coin = NearCoin(engine, now)) target = *coin;
-            else if (std::fabs(wander_ - now.x) > 12) wander_ = dice_.Range(now.x - 6, now.x + 6);
+            if (std::optional<float> coin = NearCoin(engine, now))
+                target = *coin;
+            else if (std::fabs(wander_ - now.x) > 12)
+                wander_ = dice_.Range(now.x - 6, now.x + 6);
         }
 
         const bool shooting = ammo > 0 && seen.bot && std::fabs(seen.bot->x - seen.hero.x) < kShootRange;
@@ -182,8 +199,8 @@ private:
         Sight s;
         s.frame = frame_;
         s.hero = hero;
-        engine.CurrentScene().ForEachObject([&](SceneObject& o) {
-            if (!o.Shown() || o.Tag() != "BOT") return;
+        ForEachShown(engine.CurrentScene(), [&](SceneObject& o) {
+            if (!Tagged(o, kBotTag)) return;
             const Vec2 p{o.Position().x, o.Position().y};
             if (std::fabs(p.y - hero.y) > kSameFloor && p.y < hero.y) return;
             if (!s.bot || std::fabs(p.x - hero.x) < std::fabs(s.bot->x - hero.x)) s.bot = p;
@@ -207,8 +224,8 @@ private:
 
     std::optional<float> NearCoin(Engine& engine, Vec2 hero) const {
         std::optional<float> coin;
-        engine.CurrentScene().ForEachObject([&](SceneObject& o) {
-            if (!o.Shown() || (o.Tag() != "CoinAMMO" && o.Tag() != "COINTIME" && o.Tag() != "CoinARMOR")) return;
+        ForEachShown(engine.CurrentScene(), [&](SceneObject& o) {
+            if (!Tagged(o, kAmmoCoinTag) && !Tagged(o, kTimeCoinTag) && !Tagged(o, kArmourCoinTag)) return;
             const float x = o.Position().x;
             if (std::fabs(x - hero.x) > kCoinRange || o.Position().y > hero.y + 2.4f || !OnFloor(x)) return;
             if (!coin || std::fabs(x - hero.x) < std::fabs(*coin - hero.x)) coin = x;

@@ -25,7 +25,7 @@ using br::SceneObject;
 
 // The weapons by slot, and the slot that each shop level unlocks, as the designers call them.
 const char* SlotWeapon(int slot) {
-    static const char* const names[] = {"none",      "AGR gun",  "fire gun", "rocket gun", "shotgun",
+    static const char* const names[] = {"none",      "AGR gun", "fire gun", "rocket gun", "shotgun",
                                         "laser gun", "minigun", "mine",     "grenade",    "ship gun"};
     return slot >= 1 && slot <= 9 ? names[slot] : names[0];
 }
@@ -73,6 +73,7 @@ double Tidy(double seconds) { return std::round(seconds * 1000) / 1000; }
 void PlayTally::Watch(Engine& engine) {
     // The state as the last frame left it, at the game time it ended.
     const double now = engine.GetClock().FrameStartTime();
+    if (!watched_ && engine.CurrentScene().Number() == 1) SceneChanged(engine);  // a session that starts in the level
     const bool videoNow = WatchVideos(engine);
     WatchBank(engine, now, videoNow);
     if (inRun_) WatchRun(engine, now, videoNow);
@@ -88,8 +89,10 @@ bool PlayTally::WatchVideos(Engine& engine) {
     bool rewarded = false;
     for (; adsSeen_ < record->shows.size() && record->shows[adsSeen_].result; ++adsSeen_) {
         const br::AdRecord::Show& show = record->shows[adsSeen_];
-        if (!show.resultHandler) ++unrewardedVideos_;
-        else if (*show.result == br::ShowResult::Finished) ++videos_, rewarded = true;
+        if (!show.resultHandler)
+            ++unrewardedVideos_;
+        else if (*show.result == br::ShowResult::Finished)
+            ++videos_, rewarded = true;
     }
     return rewarded;
 }
@@ -253,8 +256,11 @@ void PlayTally::Records(nlohmann::ordered_json& out) const {
     out["lives"] = std::move(lives);
     nlohmann::ordered_json bought = nlohmann::ordered_json::array();
     for (const Purchase& p : purchases_)
-        bought.push_back({{"level", p.level}, {"weapon", p.weapon}, {"gameTime", Tidy(p.gameTime)},
-                          {"frame", p.frame}, {"lives", p.lives}});
+        bought.push_back({{"level", p.level},
+                          {"weapon", p.weapon},
+                          {"gameTime", Tidy(p.gameTime)},
+                          {"frame", p.frame},
+                          {"lives", p.lives}});
     out["purchaseRecords"] = std::move(bought);
     out["bankEvery"] = kBankEvery;
     out["bank"] = bankSeries_;

@@ -7,11 +7,10 @@
 #pragma once
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace br {
 class Engine;
@@ -35,17 +34,17 @@ public:
     void Records(nlohmann::ordered_json& out) const;
 
     struct Life {
-        double start = 0;                 // game time the run began
+        double start = 0;                    // game time the run began
         long long frame = 0, endFrame = -1;  // frames (as recordings count them) of its start and end
-        std::optional<double> death;      // game time of the death; none while alive
-        std::string cause;                // what killed the hero ("" while alive)
-        std::string weapon = "none";      // held at the death (or at the end)
-        int shopLevel = 0;                // weapons bought before the run
-        long long kills = 0;              // also those after the death, before the run ended
-        std::optional<double> firstKill;  // seconds into the life
-        long long runCoins = 0;           // earned in play, before any doubling
-        long long banked = 0;             // what the death put in the bank (coins earned after it are not)
-        long long videoCoins = 0;         // what a video after the death added to the bank
+        std::optional<double> death;         // game time of the death; none while alive
+        std::string cause;                   // what killed the hero ("" while alive)
+        std::string weapon = "none";         // held at the death (or at the end)
+        int shopLevel = 0;                   // weapons bought before the run
+        long long kills = 0;                 // also those after the death, before the run ended
+        std::optional<double> firstKill;     // seconds into the life
+        long long runCoins = 0;              // earned in play, before any doubling
+        long long banked = 0;                // what the death put in the bank (coins earned after it are not)
+        long long videoCoins = 0;            // what a video after the death added to the bank
     };
     struct Purchase {
         int level = 0;  // the shop level it reached

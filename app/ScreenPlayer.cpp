@@ -163,9 +163,10 @@ bool ScreenPlayer::HazardAhead(Engine& engine, float x, bool right) const {
         const float edge = right ? floors_[i].second : floors_[i + 1].first;
         if (floors_[i + 1].first - floors_[i].second > 0.1f && ahead(edge, 0.1f, 1.2f)) return true;
     }
+    static const std::string* const kSpikes = br::InternTag("DeathSpikes");
     bool spikes = false;
-    engine.CurrentScene().ForEachObject([&](SceneObject& o) {
-        if (o.Shown() && o.Tag() == "DeathSpikes" && ahead(o.Position().x, 0.6f, 1.9f)) spikes = true;
+    ForEachShown(engine.CurrentScene(), [&](SceneObject& o) {
+        if (Tagged(o, kSpikes) && ahead(o.Position().x, 0.6f, 1.9f)) spikes = true;
     });
     return spikes;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,11 +14,9 @@
 #include "platform/common/math.h"
 #include "platform/common/random.h"
 #include "platform/core/ref.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
 #include "platform/program/runner.h"
-
-namespace br {
-class Scene;
-}
 
 namespace game {
 
@@ -51,6 +50,16 @@ protected:
     bool Down(int64_t id) const { return fingers_[id].down; }
     bool Tapping(int64_t id) const { return fingers_[id].down && fingers_[id].upIn >= 0; }
 
+    // Each shown object of the scene, parents before children, in tree order: what
+    // Scene::ForEachObject gives of them, without a look inside hidden parts (the dead bots
+    // that pile up hidden over a long run).
+    template <class F>
+    static void ForEachShown(const br::Scene& scene, F&& f) {
+        ForEachShownIn(scene.Roots(), f);
+    }
+    // Tags compared as the scene keeps them: one copy of each.
+    static bool Tagged(const br::SceneObject& o, const std::string* tag) { return &o.Tag() == tag; }
+
     // An object of the current scene by name, as Scene::Find gives it (kept while it lives).
     br::SceneObject* Named(br::Engine& engine, const char* name);
     // The number on the ammunition label; -1 when it shows none.
@@ -71,6 +80,15 @@ private:
         br::Vec2 at{};
         int upIn = -1;  // frames until a tap lets go; -1 while held
     };
+    template <class F>
+    static void ForEachShownIn(const std::vector<std::unique_ptr<br::SceneObject>>& list, F& f) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            br::SceneObject& o = *list[i];
+            if (!o.Alive() || !o.Shown()) continue;
+            f(o);
+            ForEachShownIn(o.Children(), f);
+        }
+    }
     void Press(br::Engine& engine, br::ScreenInput& screen, int64_t id, br::Vec2 at);
     void ReleaseTaps(br::Engine& engine, br::ScreenInput& screen);
 

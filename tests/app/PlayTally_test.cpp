@@ -81,8 +81,10 @@ TEST(PlayTally, TheSummaryOfEveryRunIsWhatTheDumpShowsAtItsEnd) {
     EXPECT_EQ(s["deaths"], final["statics"]["HEROSCRIPT.advCount"]);
     long long finished = 0, unrewarded = 0;
     for (const json& show : final["ads"]["shows"]) {
-        if (!show["resultHandler"].get<bool>()) ++unrewarded;
-        else finished += show["result"] == "finished";
+        if (!show["resultHandler"].get<bool>())
+            ++unrewarded;
+        else
+            finished += show["result"] == "finished";
     }
     EXPECT_EQ(s["videosWatched"].get<long long>(), finished);
     EXPECT_EQ(s["videosWatched"].get<long long>(), videos);

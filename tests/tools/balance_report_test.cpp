@@ -4,11 +4,10 @@
 
 #include <cstdlib>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "tests/program_run.h"
 
@@ -42,9 +41,9 @@ std::vector<std::map<std::string, std::string>> ReadCsv(const std::string& path)
 
 TEST(BalanceReport, ATinyRunWritesEveryPlotAndRecordsThatMatchTheSummaries) {
     TempDir dir;
-    const std::string cmd = std::string(BR_SOURCE_DIR "/tools/balance-report.sh --seeds 2 --minutes 2 --jobs 6 --binary ") +
-                            BR_BINARY + " --assets " BR_SOURCE_DIR "/assets --out " + dir / "report" + " >" +
-                            dir / "out" + " 2>" + dir / "err";
+    const std::string cmd =
+        std::string(BR_SOURCE_DIR "/tools/balance-report.sh --seeds 2 --minutes 2 --jobs 6 --binary ") + BR_BINARY +
+        " --assets " BR_SOURCE_DIR "/assets --out " + dir / "report" + " >" + dir / "out" + " 2>" + dir / "err";
     const int status = std::system(cmd.c_str());
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (code == 3) {  // the tool's word for "no matplotlib"
@@ -57,11 +56,13 @@ TEST(BalanceReport, ATinyRunWritesEveryPlotAndRecordsThatMatchTheSummaries) {
 
     const std::string page = Slurp(dir / "report/report.html");
     for (const char* plot : {"bank", "purchases", "lives", "causes", "weapons"})
-        EXPECT_NE(page.find(std::string("<figure id='plot-") + plot + "'><img alt='" + plot + "' src='data:image/png;base64,"),
+        EXPECT_NE(page.find(std::string("<figure id='plot-") + plot + "'><img alt='" + plot +
+                            "' src='data:image/png;base64,"),
                   std::string::npos)
             << plot;
     EXPECT_EQ(page.find("src='http"), std::string::npos) << "the page needs nothing from elsewhere";
-    EXPECT_NE(page.find("tools/balance-report.sh --seeds 2 --minutes 2"), std::string::npos) << "the command that made it";
+    EXPECT_NE(page.find("tools/balance-report.sh --seeds 2 --minutes 2"), std::string::npos)
+        << "the command that made it";
     EXPECT_NE(page.find("matplotlib"), std::string::npos) << "and the versions";
 
     // Each run's summary, against the rows of the records that belong to it.
@@ -84,7 +85,8 @@ TEST(BalanceReport, ATinyRunWritesEveryPlotAndRecordsThatMatchTheSummaries) {
         t.coins += std::stoll(row.at("runCoins"));
         if (row.at("life") == "1") t.firstLifeKills = std::stoll(row.at("kills"));
     }
-    for (const auto& row : ReadCsv(dir / "report/purchases.csv")) ++sums[row.at("player") + " " + row.at("seed")].purchases;
+    for (const auto& row : ReadCsv(dir / "report/purchases.csv"))
+        ++sums[row.at("player") + " " + row.at("seed")].purchases;
     for (const auto& row : ReadCsv(dir / "report/weapons.csv"))
         sums[row.at("player") + " " + row.at("seed")].weaponKills += std::stoll(row.at("kills"));
     for (const auto& [key, r] : runs) {

@@ -67,14 +67,22 @@ TEST_F(KeptLayout, FollowsEveryKindOfWidgetChangeInTheMainMenu) {
         {"a covering screen hidden", [](KeptLayout& t) { t.Named("LoadingScreen").SetShown(false); }},
         {"a parent hidden", [](KeptLayout& t) { t.Named("PlayerAnim").SetShown(false); }},
         {"a parent shown again", [](KeptLayout& t) { t.Named("PlayerAnim").SetShown(true); }},
-        {"a widget scaled", [](KeptLayout& t) { t.Named("StartButton").SetLocalScale({0.5f, 2, 1}); }},
-        {"a widget turned", [](KeptLayout& t) { t.Named("ExitButton").SetLocalEulerAngles({0, 0, 30}); }},
-        {"a copy spawned", [](KeptLayout& t) {
+        {"a widget scaled",
+         [](KeptLayout& t) {
+             t.Named("StartButton").SetLocalScale({0.5f, 2, 1});
+         }},
+        {"a widget turned",
+         [](KeptLayout& t) {
+             t.Named("ExitButton").SetLocalEulerAngles({0, 0, 30});
+         }},
+        {"a copy spawned",
+         [](KeptLayout& t) {
              t.engine.CurrentScene().Spawn(t.Named("ExitButton"), {0, 0, 0}, br::Quat::Identity());
          }},
         {"a widget destroyed", [](KeptLayout& t) { t.engine.CurrentScene().Destroy(t.Named("SettingsButton")); }},
         {"a button added to a picture", [](KeptLayout& t) { t.Named("BankIcon").Add<br::Button>(); }},
-        {"boxes moved by an input file", [](KeptLayout& t) {
+        {"boxes moved by an input file",
+         [](KeptLayout& t) {
              const auto events = br::ParseInput(R"([{"frame": 0, "set": "UIRect.offset", "value": [40, -25]}])", "t");
              br::InputPlayer(events).Run(t.engine, events[0]);
          }},
