@@ -48,12 +48,12 @@ trap 'rm -rf "$run"' EXIT
 stamp="$run/stamp"
 touch "$stamp"
 # A short run of the level from a folder without assets.
-(cd "$run" && HOME="$run/home" /usr/games/botrush --headless --scene 1 --frames 60)
+(cd "$run" && HOME="$run/home" timeout 120 /usr/games/botrush --headless --scene 1 --frames 60)
 # The title in a window, started as the menu starts it: the Exec line, with the PATH that
 # Debian gives a desktop session (/usr/games in it).
 exec_line="$(sed -n 's/^Exec=//p' "$desktop")"
 (cd "$run" && HOME="$run/home" PATH="/usr/local/bin:/usr/bin:/bin:/usr/games" SDL_AUDIODRIVER=dummy \
-  xvfb-run -a -s "-screen 0 1280x720x24" $exec_line --frames 90 --screenshot "$work/title.png")
+  timeout 120 xvfb-run -a -s "-screen 0 1280x720x24" $exec_line --frames 90 --screenshot "$work/title.png")
 [ -s "$work/title.png" ]
 # The window's run kept its data folder in the player's home, and nothing was written where
 # the game is installed.
