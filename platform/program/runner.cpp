@@ -674,7 +674,8 @@ std::string DefaultAssetsDir() {
     const fs::path beside = base / "assets";
     const fs::path installed = (base / ".." / "share" / "games" / "botrush").lexically_normal();
     std::error_code ec;
-    if (!fs::is_directory(beside / "scenes", ec) && fs::is_directory(installed / "scenes", ec)) return installed.string();
+    if (!fs::is_directory(beside / "scenes", ec) && fs::is_directory(installed / "scenes", ec))
+        return installed.string();
     return beside.string();
 }
 
