@@ -358,6 +358,8 @@ def figures_table(groups):
         ("seeds with a kill in the first life", lambda rs: "%d of %d" % (sum(1 for r in rs if r["firstLife"]["kills"] > 0), len(rs))),
         ("kills in the first life (median)", lambda rs: fmt(median([r["firstLife"]["kills"] for r in rs]), 1)),
         ("commonest cause of death", lambda rs: commonest_cause(rs)),
+        ("runs that began frozen (a restart in the frame the death freeze came due)",
+         lambda rs: fmt(sum(r.get("runsStartedFrozen", 0) for r in rs))),
         ("frames a second (median, this machine's load included)", lambda rs: fmt(median([r["framesPerSecond"] for r in rs]))),
     ]
     head = "".join("<th>%s</th>" % html.escape(p) for p, _ in groups)
