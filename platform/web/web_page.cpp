@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include <SDL2/SDL_events.h>
+
 #include <exception>
 #include <string>
 
@@ -84,6 +86,18 @@ EMSCRIPTEN_KEEPALIVE void br_web_page_hidden() {
     if (!br::page) return;
     br::page->engine->Stored().SaveIfChanged();
     br::SyncStorage();
+}
+
+// The phone was turned upright (true) or back sideways (false). Upright the page covers the
+// game with its "turn your phone" screen, so the game hears what it hears when the window
+// loses the player: held keys let go, a level pauses, the sound stops. Turned back, the
+// sound returns and the game shows as it was left (a paused level waits for the player).
+EMSCRIPTEN_KEEPALIVE void br_web_set_upright(int upright) {
+    if (!br::page || !br::page->loop) return;
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = upright ? SDL_WINDOWEVENT_FOCUS_LOST : SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&e);
 }
 
 // For the page's own checks: the current scene's number, the stored values, whether the
