@@ -4,7 +4,7 @@
 # SDL2_mixer and Box2D are compiled for the web from Debian's own source packages, fetched
 # through apt with a configuration of our own (the system's sources and lists are left
 # alone) and checked by apt against Debian's signed archive index. Nothing else is fetched.
-# Usage: tools/setup-web.sh [build-dir]   (then serve the folder, e.g. python3 -m http.server)
+# Usage: tools/setup-web.sh [build-dir]   (then tools/serve-web.py [build-dir] serves it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -160,4 +160,4 @@ export PKG_CONFIG_PATH=""
 emcmake cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBR_BUILD_TESTS=OFF -DBR_BUILD_BENCH=OFF \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix;/usr/share/cmake" -DPKG_CONFIG_EXECUTABLE="$(command -v pkg-config)"
 cmake --build "$out" -j"$jobs"
-echo "setup-web: the page is in $out (index.html); serve the folder over HTTP to play it"
+echo "setup-web: the page is in $out (index.html); tools/serve-web.py $out serves it"

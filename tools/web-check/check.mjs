@@ -410,7 +410,8 @@ try {
   const fps = (gaps.length / (times[times.length - 1] - times[0])) * 1000;
   const p95 = gaps[Math.floor(gaps.length * 0.95)];
   step(`the level at 3x pixels, processor 4x slower: ${fps.toFixed(1)} fps (goal 55: ${goal(fps >= 55)}), ` +
-    `95th percentile frame ${p95.toFixed(1)} ms`);
+    `95th percentile frame ${p95.toFixed(1)} ms (the machine's load ${os.loadavg()[0].toFixed(1)} on ` +
+    `${os.cpus().length} processors: a busy machine draws slower than a phone)`);
   // A restart from the pause panel, at the same pace: its longest frame.
   await tap('PauseButton');
   await waitFor('the pause panel', paused);
