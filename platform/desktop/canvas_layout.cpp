@@ -53,6 +53,12 @@ void PlaceInWorld(WidgetBox& box, const CanvasSpace& space, const CanvasRect& r,
     box.rect = {topLeft.x, topLeft.y, r.size.x * box.pixelsPerUnit, r.size.y * box.pixelsPerUnit};
 }
 
+// Where pointers reach a box: the box and its touch margin (canvas units) all round.
+void SetTouch(WidgetBox& box, Vec2 touchMargin) {
+    const Vec2 margin = touchMargin * box.pixelsPerUnit;
+    box.touch = {box.rect.x - margin.x, box.rect.y - margin.y, box.rect.w + 2 * margin.x, box.rect.h + 2 * margin.y};
+}
+
 bool CatchesPointer(const SceneObject& o) {
     return o.Get<Image>() || o.Get<Button>() || o.Get<Toggle>() || o.Get<TextInput>() || o.Get<Slider>();
 }
@@ -120,6 +126,7 @@ void CanvasLayout::Build(const Scene& scene, Vec2 screen, const View* view, cons
         } else {
             PlaceInWorld(box, *space, r, *view);
         }
+        SetTouch(box, ui->touchMargin);
         entries.push_back({box, ui->order, space->inWorld ? worldObject : nullptr, r});
     });
 
@@ -133,14 +140,18 @@ void CanvasLayout::Build(const Scene& scene, Vec2 screen, const View* view, cons
     onWorld_.clear();
     for (const Entry& e : entries) {
         if (e.canvasObject)
-            onWorld_.push_back({boxes_.size(), e.canvasObject, e.canvasObject->Get<WorldCanvas>(), e.rect.min, e.rect.size});
+            onWorld_.push_back({boxes_.size(), e.canvasObject, e.canvasObject->Get<WorldCanvas>(),
+                                e.box.object->Get<UIRect>(), e.rect.min, e.rect.size});
         boxes_.push_back(e.box);
     }
 }
 
 void CanvasLayout::FollowWorld(const View& view) {
-    for (const OnWorldCanvas& w : onWorld_)
-        PlaceInWorld(boxes_[w.box], WorldSpace(*w.canvas, w.canvasObject->Position()), {w.min, w.size}, view);
+    for (const OnWorldCanvas& w : onWorld_) {
+        WidgetBox& box = boxes_[w.box];
+        PlaceInWorld(box, WorldSpace(*w.canvas, w.canvasObject->Position()), {w.min, w.size}, view);
+        SetTouch(box, w.ui->touchMargin);
+    }
 }
 
 const WidgetBox* CanvasLayout::Find(const SceneObject& object) const {
@@ -151,7 +162,7 @@ const WidgetBox* CanvasLayout::Find(const SceneObject& object) const {
 
 PointerTarget CanvasLayout::HitTest(Vec2 point) const {
     for (auto it = boxes_.rbegin(); it != boxes_.rend(); ++it) {
-        if (!it->rect.Contains(point) || !CatchesPointer(*it->object)) continue;
+        if (!it->touch.Contains(point) || !CatchesPointer(*it->object)) continue;
         for (SceneObject* o = it->object; o; o = o->Parent()) {
             PointerTarget t;
             t.button = o->Get<Button>();

@@ -45,6 +45,10 @@ void ExpectSame(const CanvasLayout& kept, const CanvasLayout& fresh) {
         EXPECT_EQ(a.rect.y, b.rect.y);
         EXPECT_EQ(a.rect.w, b.rect.w);
         EXPECT_EQ(a.rect.h, b.rect.h);
+        EXPECT_EQ(a.touch.x, b.touch.x);
+        EXPECT_EQ(a.touch.y, b.touch.y);
+        EXPECT_EQ(a.touch.w, b.touch.w);
+        EXPECT_EQ(a.touch.h, b.touch.h);
     }
 }
 
