@@ -34,11 +34,12 @@ const char* ShopWeapon(int level) {
     return level >= 1 && level <= 7 ? SlotWeapon(slots[level]) : "?";
 }
 
-// The weapon in the hero's hands: the selected slot while it has ammunition.
-std::string HeldWeapon(const HEROSCRIPT& hero) {
+// The slot of the weapon in the hero's hands: the selected one while it has ammunition
+// (0: none).
+int HeldSlot(const HEROSCRIPT& hero) {
     for (int slot = WeaponSlots::kFirst; slot <= WeaponSlots::kLast; ++slot)
-        if (WeaponSlots::Flag(hero, slot) && WeaponSlots::Pickup(hero, slot).currentAmmo >= 1) return SlotWeapon(slot);
-    return "none";
+        if (WeaponSlots::Flag(hero, slot) && WeaponSlots::Pickup(hero, slot).currentAmmo >= 1) return slot;
+    return 0;
 }
 
 // What a contact that can kill the living hero is, by what he touched; "" for the rest
@@ -76,7 +77,7 @@ void PlayTally::Watch(Engine& engine) {
     if (!watched_ && engine.CurrentScene().Number() == 1) SceneChanged(engine);  // a session that starts in the level
     const bool videoNow = WatchVideos(engine);
     WatchBank(engine, now, videoNow);
-    if (inRun_) WatchRun(engine, now, videoNow);
+    if (inRun_) WatchRun(now, videoNow);
     lastTime_ = now;
     while (static_cast<double>(bankSeries_.size()) * kBankEvery <= now) bankSeries_.push_back(bank_);
 }
@@ -127,7 +128,7 @@ void PlayTally::WatchBank(Engine& engine, double now, bool videoNow) {
     shopLevel_ = level;
 }
 
-void PlayTally::WatchRun(Engine& engine, double now, bool videoNow) {
+void PlayTally::WatchRun(double now, bool videoNow) {
     Life& life = lives_.back();
     // Kills and coins since the last frame, earned with what the hero held then. A video's
     // doubling of the run coins is no coin earned.
@@ -147,10 +148,9 @@ void PlayTally::WatchRun(Engine& engine, double now, bool videoNow) {
     runCoins_ += newCoins;
 
     if (!alive_) return;
-    const SceneObject* hero = engine.CurrentScene().FindWithTag("Player");
-    const HEROSCRIPT* script = hero ? hero->Get<HEROSCRIPT>() : nullptr;
-    if (script) {
-        held_ = HeldWeapon(*script);
+    const HEROSCRIPT* hero = hero_.Get();
+    if (hero && hero->Object().Shown()) {
+        held_ = HeldSlot(*hero);
         return;
     }
     // Hidden: he died in the last frame, by the last contact that could kill him.
@@ -158,7 +158,7 @@ void PlayTally::WatchRun(Engine& engine, double now, bool videoNow) {
     ++deaths_;
     life.death = threat_.empty() ? now : threatAt_;
     life.cause = threat_.empty() ? "unknown" : threat_;
-    life.weapon = held_;
+    life.weapon = SlotWeapon(held_);
 }
 
 void PlayTally::SceneChanged(Engine& engine) {
@@ -166,7 +166,9 @@ void PlayTally::SceneChanged(Engine& engine) {
     br::Scene& scene = engine.CurrentScene();
     if (scene.Number() != 1) return;
     inRun_ = true;
-    alive_ = scene.FindWithTag("Player") != nullptr;
+    SceneObject* hero = scene.FindWithTag("Player");
+    hero_ = hero ? hero->Get<HEROSCRIPT>() : nullptr;
+    alive_ = hero_.Get() != nullptr;
     Life life;
     life.start = engine.GetClock().GameTime();
     life.frame = engine.FrameNumber() - 1;
@@ -179,7 +181,7 @@ void PlayTally::SceneChanged(Engine& engine) {
     lastKills_ = KillsScript::killsValue;
     lastCoins_ = ScoreScript::coinsValue;
     lastTime_ = life.start;
-    held_ = "none";
+    held_ = 0;
     threat_.clear();
     const br::Clock& clock = engine.GetClock();
     scene.Physics().WatchContacts([this, &clock](const SceneObject& a, const SceneObject& b, bool trigger) {
@@ -202,7 +204,7 @@ void PlayTally::EndRun(long long frame) {
     if (!inRun_) return;
     inRun_ = false;
     lives_.back().endFrame = frame;
-    if (alive_) lives_.back().weapon = held_;  // still alive when the run ended
+    if (alive_) lives_.back().weapon = SlotWeapon(held_);  // still alive when the run ended
     alive_ = false;
 }
 
@@ -265,8 +267,11 @@ void PlayTally::Records(nlohmann::ordered_json& out) const {
     out["bankEvery"] = kBankEvery;
     out["bank"] = bankSeries_;
     nlohmann::ordered_json weapons = nlohmann::ordered_json::object();
-    for (const auto& [name, w] : byWeapon_)
-        weapons[name] = {{"seconds", Tidy(w.seconds)}, {"kills", w.kills}, {"coins", w.coins}};
+    for (int slot = 0; slot < static_cast<int>(byWeapon_.size()); ++slot) {
+        const ByWeapon& w = byWeapon_[slot];
+        if (w.seconds > 0 || w.kills > 0 || w.coins > 0)
+            weapons[SlotWeapon(slot)] = {{"seconds", Tidy(w.seconds)}, {"kills", w.kills}, {"coins", w.coins}};
+    }
     out["byWeapon"] = std::move(weapons);
 }
 

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/ref.h"
+
+class HEROSCRIPT;
 namespace br {
 class Engine;
 class SceneObject;
@@ -62,7 +65,7 @@ private:
         long long kills = 0, coins = 0;
     };
 
-    void WatchRun(br::Engine& engine, double now, bool videoNow);
+    void WatchRun(double now, bool videoNow);
     void WatchBank(br::Engine& engine, double now, bool videoNow);
     bool WatchVideos(br::Engine& engine);
     void EndRun(long long frame);
@@ -76,7 +79,7 @@ private:
     std::vector<Life> lives_;
     std::vector<Purchase> purchases_;
     std::vector<int> bankSeries_;  // the bank at 0, kBankEvery, 2 × kBankEvery ... seconds
-    std::map<std::string, ByWeapon> byWeapon_;
+    std::array<ByWeapon, 10> byWeapon_{};  // by slot; 0 for empty hands
 
     // What the last frame showed.
     bool watched_ = false;
@@ -85,7 +88,8 @@ private:
     double lastTime_ = 0;
     bool inRun_ = false, alive_ = false;
     int lastKills_ = 0, lastCoins_ = 0;
-    std::string held_ = "none";
+    int held_ = 0;  // the slot in his hands (0: none)
+    br::Ref<HEROSCRIPT> hero_;
     // The last contact of the living hero that can kill him, and when it came.
     std::string threat_;
     double threatAt_ = 0;
