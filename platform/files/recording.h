@@ -28,6 +28,8 @@ class Engine;
 
 struct RecordingHeader {
     static constexpr int kVersion = 1;  // what this build writes and plays
+    // The longest session a recording may hold: 100 hours at 60 frames a second.
+    static constexpr long long kMaxFrames = 100LL * 60 * 60 * 60;
 
     int version = kVersion;
     uint64_t seed = 1;

@@ -230,13 +230,48 @@ ojson DumpState(Engine& engine, const std::string& label, long long frame) {
     return s;
 }
 
+// Text from the game (names, typed nicknames, stored strings) is not always valid UTF-8;
+// the dump shows such bytes as U+FFFD rather than failing.
+std::string StateText(const ojson& state) { return state.dump(1, ' ', false, ojson::error_handler_t::replace); }
+
 std::string DumpText(const std::vector<ojson>& snapshots, const ojson& final) {
-    ojson doc = ojson::object();
-    doc["snapshots"] = snapshots;
-    doc["final"] = final;
-    // Text from the game (names, typed nicknames, stored strings) is not always valid UTF-8;
-    // the dump shows such bytes as U+FFFD rather than failing.
-    return doc.dump(1, ' ', false, ojson::error_handler_t::replace) + "\n";
+    std::vector<std::string> texts;
+    texts.reserve(snapshots.size());
+    for (const ojson& s : snapshots) texts.push_back(StateText(s));
+    return JoinDumpText(texts, final);
+}
+
+namespace {
+
+// A state's text set `indent` spaces in, from its second line on (a string in JSON holds
+// no raw line break, so every one of them starts a line).
+void AppendIndented(std::string& out, const std::string& text, const char* indent) {
+    size_t from = 0;
+    for (size_t nl; (nl = text.find('\n', from)) != std::string::npos; from = nl + 1) {
+        out.append(text, from, nl + 1 - from);
+        out += indent;
+    }
+    out.append(text, from, std::string::npos);
+}
+
+}  // namespace
+
+// The layout that ojson::dump(1) gives {"snapshots": [...], "final": {...}}.
+std::string JoinDumpText(const std::vector<std::string>& snapshotTexts, const ojson& final) {
+    size_t size = 64;
+    for (const std::string& t : snapshotTexts) size += t.size() + t.size() / 8;
+    std::string out;
+    out.reserve(size);
+    out += "{\n \"snapshots\": [";
+    for (size_t i = 0; i < snapshotTexts.size(); ++i) {
+        out += i == 0 ? "\n  " : ",\n  ";
+        AppendIndented(out, snapshotTexts[i], "  ");
+    }
+    out += snapshotTexts.empty() ? "]" : "\n ]";
+    out += ",\n \"final\": ";
+    AppendIndented(out, StateText(final), " ");
+    out += "\n}\n";
+    return out;
 }
 
 }  // namespace br

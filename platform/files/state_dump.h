@@ -42,6 +42,10 @@ nlohmann::ordered_json DumpField(const Component& component, const FieldInfo& fi
 
 // The whole dump as text, ending in a newline.
 std::string DumpText(const std::vector<nlohmann::ordered_json>& snapshots, const nlohmann::ordered_json& final);
+// One state as a dump writes it on its own; the dump made of such texts has the same bytes
+// as the one made of the states themselves.
+std::string StateText(const nlohmann::ordered_json& state);
+std::string JoinDumpText(const std::vector<std::string>& snapshotTexts, const nlohmann::ordered_json& final);
 
 // A float in its shortest form that reads back as the same float (-0 becomes 0).
 double TidyFloat(float value);

@@ -19,6 +19,7 @@
 #include "platform/program/runner.h"
 #include "tests/program_run.h"
 #include "tests/platform/desktop/xvfb.h"
+#include "tests/support/child_process.h"
 
 extern char** environ;
 
@@ -156,13 +157,10 @@ void PushKey(Uint32 type, SDL_Keycode key) {
 
 // Runs botrush in a window on the display, in a child process (the display libraries keep
 // allocations for the life of a process), while a second thread there plays the player by
-// pushing events; returns the exit code.
+// pushing events; returns the exit code. The child starts from the counters a fresh
+// program has, whatever the tests before it left in this one.
 int RunInWindow(const std::string& display, const std::vector<std::string>& args, void (*player)()) {
-    std::cout.flush();
-    std::cerr.flush();
-    const pid_t child = fork();
-    if (child < 0) return -1;
-    if (child == 0) {
+    return brtest::RunInChild([&] {
         setenv("DISPLAY", display.c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -171,11 +169,8 @@ int RunInWindow(const std::string& display, const std::vector<std::string>& args
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             player();
         }).detach();
-        _exit(RunProgram(args));
-    }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+        return RunProgram(args);
+    });
 }
 
 void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -194,7 +189,7 @@ void ExpectSameFinalState(const std::string& windowDump, const std::string& repl
 
 TEST(Recording, WindowSessionReplaysHeadlessToTheSameState) {
     Xvfb x;
-    if (x.Display().empty()) GTEST_SKIP() << "no X server: Xvfb could not be started here";
+    BR_NEED_X_SERVER(!x.Display().empty());
     TempDir dir;
     // A click on the title's play button (the middle of the screen), Return for the menu's
     // start button, then a walk and a jump in the level.
@@ -238,7 +233,7 @@ TEST(Recording, WindowSessionReplaysHeadlessToTheSameState) {
 // the same frames and closes it in the same call, so it reports the same result.
 TEST(Recording, WindowSessionWithAVideoReplaysHeadless) {
     Xvfb x;
-    if (x.Display().empty()) GTEST_SKIP() << "no X server: Xvfb could not be started here";
+    BR_NEED_X_SERVER(!x.Display().empty());
     TempDir dir;
     const int code = RunInWindow(x.Display(),
                                  {"--assets", BR_SOURCE_DIR "/assets", "--data-dir", dir / "data", "--scene", "2",

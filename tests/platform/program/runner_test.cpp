@@ -255,7 +255,7 @@ TEST_F(InputFixture, EventsTakeThePathsThatTheDumpWrites) {
     EXPECT_EQ(first->Position(), Vec3(0, 0, 0));
     EXPECT_EQ(Probe("A").target.Get(), second);
     ASSERT_EQ(p.Snapshots().size(), 1u);
-    const auto& objects = p.Snapshots()[0]["objects"];
+    const auto objects = p.Snapshots()[0]["objects"];
     const auto a = std::find_if(objects.begin(), objects.end(), [](const auto& o) { return o["path"] == "A"; });
     ASSERT_NE(a, objects.end());
     EXPECT_EQ((*a)["scripts"]["RunnerProbe"]["target"], "T#2");
