@@ -471,8 +471,10 @@ InputScript ParseInputScript(const std::string& text, const std::string& fileNam
         }
         events.push_back(std::move(e));
     }
-    std::stable_sort(events.begin(), events.end(),
-                     [](const InputEvent& x, const InputEvent& y) { return x.frame < y.frame; });
+    // Files are mostly written in frame order already; sorting asks for a buffer of half of them.
+    auto byEventFrame = [](const InputEvent& x, const InputEvent& y) { return x.frame < y.frame; };
+    if (!std::is_sorted(events.begin(), events.end(), byEventFrame))
+        std::stable_sort(events.begin(), events.end(), byEventFrame);
     if (script.recording) {
         auto byFrame = [](const auto& x, const auto& y) { return x.first < y.first; };
         std::stable_sort(script.frameTimes.begin(), script.frameTimes.end(), byFrame);
@@ -701,7 +703,7 @@ namespace {
 
 std::string ReadWholeFile(const std::string& path) {
     std::string text;
-    const std::string problem = ReadTextFile(path, kMaxInputFileBytes, "input file", text);
+    const std::string problem = ReadTextFile(path, kMaxInputFileBytes, "recording or input file", text);
     if (!problem.empty()) throw UsageError(path + ": " + problem);
     return text;
 }
@@ -779,7 +781,9 @@ uint64_t SessionSeed() {
     // splitmix64's finish: nearby clock readings give unrelated seeds.
     seed = (seed ^ (seed >> 30)) * 0xBF58476D1CE4E5B9ULL;
     seed = (seed ^ (seed >> 27)) * 0x94D049BB133111EBULL;
-    return seed ^ (seed >> 31);
+    seed ^= seed >> 31;
+    // 53 bits: a recording's header then reads back exactly in any JSON reader, doubles too.
+    return seed & ((uint64_t(1) << 53) - 1);
 }
 
 // A recording brings the flags it was made with; one given again must agree.

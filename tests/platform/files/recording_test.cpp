@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/program/runner.h"
+#include "platform/services/store.h"
 #include "tests/program_run.h"
 #include "tests/platform/desktop/xvfb.h"
 #include "tests/support/child_process.h"
@@ -96,6 +97,13 @@ TEST(Recording, BrokenRecordingsAreRefusedWithExitCode2) {
         {"[" + dt + "]", "\"dt\" belongs to a recording"},
         {R"([{"frame": 0, "click": "PlayButton"}, )" + header + "]", "header is its first event"},
         {"[" + header + ", " + dt + R"(, {"frame": 3, "closeVideo": true}])", "follows the \"covered\" call"},
+        // A video covered frame 3 in the session; here none comes up, so that call would run
+        // a frame of the game that the session never ran.
+        {"[" + header + ", " + dt + R"(, {"frame": 3, "covered": 0.5}])",
+         "left the recording at frame 3: the recording has a video covering the game there, and the replay has none"},
+        {R"([{"frame": 0, "recording": {"version": 1, "seed": 1, "scene": 0, "frames": 1000000000000, "ads": "local",
+            "adResult": "finished", "videos": "headless", "screen": [1280, 720], "store": {}}}, )" + dt + "]",
+         "asks for 1000000000000 frames, more than a session runs (at most 21600000, 100 hours at 60 frames a second)"},
     };
     TempDir dir;
     for (const auto& c : cases) {
@@ -130,6 +138,77 @@ TEST(Recording, KeptSessionStillReplaysToItsRecordedFinalState) {
     // The figures first, for a readable failure; then everything else.
     for (const char* key : {"frame", "gameTime", "scene", "statics", "store"}) EXPECT_EQ(got[key], want[key]) << key;
     EXPECT_TRUE(got == want) << "the replay's final state differs from the kept one";
+}
+
+// Window sessions with SDL's dummy video driver: the real program, at a window's pace.
+const char* const kWindow = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy";
+
+// A replay or the demo in a window plays from a store of its own in a temporary folder, so
+// the player's save (found through XDG_DATA_HOME, as SDL finds it) keeps every byte.
+TEST(Recording, SessionsThatPlayThemselvesInAWindowLeaveThePlayersSaveAlone) {
+    TempDir dir;
+    const std::string home = dir / "home", tmp = dir / "tmp", saveDir = home + "/BotRush/BotRush";
+    std::filesystem::create_directories(saveDir);
+    std::filesystem::create_directories(tmp);
+    const std::string save = saveDir + "/store.json";
+    const std::string env = std::string(kWindow) + " HOME=" + home + " XDG_DATA_HOME=" + home + " TMPDIR=" + tmp;
+    Write(dir / "rec.json", R"([{"frame": 0, "recording": {"version": 1, "seed": 3, "scene": 2, "frames": 20,
+        "ads": "local", "adResult": "finished", "videos": "headless", "screen": [1280, 720],
+        "store": {"Total Score": 3000}}}, {"frame": 0, "dt": 0.016666668},
+        {"frame": 5, "store": {"Total Score": 5, "NICKNAME": "replay"}}])");
+    const struct {
+        const char* name;
+        std::string args;
+        std::function<void(const json& store)> check;  // the session's own store at its end
+    } cases[] = {
+        {"a recording replayed", "--input " + dir / "rec.json",
+         [](const json& store) {
+             EXPECT_EQ(store["Total Score"], 5);
+             EXPECT_EQ(store["NICKNAME"], "replay");
+         }},
+        // The demo buys weapons as soon as it can pay for them: it would spend the bank.
+        {"the demo", "--autoplay --frames 400", [](const json& store) { EXPECT_FALSE(store.contains("Total Score")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = R"({"version": 1, "values": {"Total Score": 7777, "isShipGunSold": 2}})";
+        Write(save, before);
+        const auto r = brtest::RunBotrushIn(dir, c.args + " --dump " + dir / "d.json", env);
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(Slurp(save), before);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(saveDir), {}), 1) << "nothing else was written there";
+        c.check(json::parse(Slurp(dir / "d.json"))["final"]["store"]);
+        EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "the session's own folder is gone";
+    }
+    // Given a data folder, a replay keeps to it.
+    std::filesystem::create_directories(dir / "mine");
+    Write(dir / "mine/store.json", R"({"version": 1, "values": {"Total Score": 7777}})");
+    const auto r = brtest::RunBotrushIn(dir, "--data-dir " + dir / "mine" + " --input " + dir / "rec.json", env);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(br::Store(dir / "mine").GetInt("Total Score"), 5);
+}
+
+// Each window session draws its own seed and writes it in its recording, which replays
+// headless to the session's final state; without a window the seed stays 1.
+TEST(Recording, WindowSessionsDrawTheirOwnSeedAndReplayExactly) {
+    TempDir dir;
+    json seeds = json::array();
+    for (const char* name : {"a", "b"}) {
+        const std::string rec = dir / (std::string(name) + ".json"), dump = dir / (std::string(name) + "-dump.json");
+        // The level: its spawners and bots draw from the generator from the first frames on.
+        const auto r = brtest::RunBotrushIn(
+            dir, "--data-dir " + dir / "data" + " --scene 1 --frames 150 --record " + rec + " --dump " + dump, kWindow);
+        ASSERT_EQ(r.code, 0) << r.err;
+        seeds.push_back(json::parse(Slurp(rec))[0]["recording"]["seed"]);
+    }
+    EXPECT_NE(seeds[0], seeds[1]);
+    const auto play = RunBotrush(dir, "--headless --input " + dir / "b.json" + " --dump " + dir / "replay.json");
+    ASSERT_EQ(play.code, 0) << play.err;
+    EXPECT_EQ(json::parse(Slurp(dir / "b-dump.json"))["final"], json::parse(Slurp(dir / "replay.json"))["final"]);
+
+    const auto headless = RunBotrush(dir, "--headless --frames 2 --record " + dir / "h.json");
+    ASSERT_EQ(headless.code, 0) << headless.err;
+    EXPECT_EQ(json::parse(Slurp(dir / "h.json"))[0]["recording"]["seed"], 1);
 }
 
 // --- a real window --------------------------------------------------------------------------
