@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <ostream>
+#include <sstream>
 
 #include "platform/common/float_text.h"
 #include "platform/core/engine.h"
@@ -245,33 +247,33 @@ namespace {
 
 // A state's text set `indent` spaces in, from its second line on (a string in JSON holds
 // no raw line break, so every one of them starts a line).
-void AppendIndented(std::string& out, const std::string& text, const char* indent) {
+void WriteIndented(std::ostream& out, const std::string& text, const char* indent) {
     size_t from = 0;
     for (size_t nl; (nl = text.find('\n', from)) != std::string::npos; from = nl + 1) {
-        out.append(text, from, nl + 1 - from);
-        out += indent;
+        out.write(text.data() + from, static_cast<std::streamsize>(nl + 1 - from));
+        out << indent;
     }
-    out.append(text, from, std::string::npos);
+    out.write(text.data() + from, static_cast<std::streamsize>(text.size() - from));
 }
 
 }  // namespace
 
 // The layout that ojson::dump(1) gives {"snapshots": [...], "final": {...}}.
-std::string JoinDumpText(const std::vector<std::string>& snapshotTexts, const ojson& final) {
-    size_t size = 64;
-    for (const std::string& t : snapshotTexts) size += t.size() + t.size() / 8;
-    std::string out;
-    out.reserve(size);
-    out += "{\n \"snapshots\": [";
+void WriteDump(std::ostream& out, const std::vector<std::string>& snapshotTexts, const ojson& final) {
+    out << "{\n \"snapshots\": [";
     for (size_t i = 0; i < snapshotTexts.size(); ++i) {
-        out += i == 0 ? "\n  " : ",\n  ";
-        AppendIndented(out, snapshotTexts[i], "  ");
+        out << (i == 0 ? "\n  " : ",\n  ");
+        WriteIndented(out, snapshotTexts[i], "  ");
     }
-    out += snapshotTexts.empty() ? "]" : "\n ]";
-    out += ",\n \"final\": ";
-    AppendIndented(out, StateText(final), " ");
-    out += "\n}\n";
-    return out;
+    out << (snapshotTexts.empty() ? "]" : "\n ]") << ",\n \"final\": ";
+    WriteIndented(out, StateText(final), " ");
+    out << "\n}\n";
+}
+
+std::string JoinDumpText(const std::vector<std::string>& snapshotTexts, const ojson& final) {
+    std::ostringstream out;
+    WriteDump(out, snapshotTexts, final);
+    return std::move(out).str();
 }
 
 }  // namespace br

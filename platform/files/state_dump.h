@@ -21,6 +21,7 @@
 // (rotations to a thousandth of a degree).
 #pragma once
 
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ std::string DumpText(const std::vector<nlohmann::ordered_json>& snapshots, const
 // as the one made of the states themselves.
 std::string StateText(const nlohmann::ordered_json& state);
 std::string JoinDumpText(const std::vector<std::string>& snapshotTexts, const nlohmann::ordered_json& final);
+// The same, written straight to a stream (a long run's snapshots are not copied once more).
+void WriteDump(std::ostream& out, const std::vector<std::string>& snapshotTexts, const nlohmann::ordered_json& final);
 
 // A float in its shortest form that reads back as the same float (-0 becomes 0).
 double TidyFloat(float value);

@@ -692,6 +692,7 @@ void InputPlayer::Run(Engine& engine, const InputEvent& e) {
             nlohmann::ordered_json state = DumpState(engine, e.target, engine.FrameNumber() - 1);
             state["gameTime"] = engine.GetClock().FrameStartTime();
             snapshots_.push_back(StateText(state));
+            snapshots_.back().shrink_to_fit();  // the text grew by doubling
             break;
         }
     }
@@ -1048,9 +1049,8 @@ int RunProgram(const std::vector<std::string>& args, const std::function<void(En
         std::cout << line.dump() << std::endl;
     }
     if (!opts.dumpFile.empty()) {
-        const std::string text = JoinDumpText(player.SnapshotTexts(), DumpState(engine, "final", engine.FrameNumber()));
         std::ostream& out = opts.dumpFile == "-" ? std::cout : dumpOut;
-        out << text;
+        WriteDump(out, player.SnapshotTexts(), DumpState(engine, "final", engine.FrameNumber()));
         out.flush();
         if (!out) {
             std::cerr << "botrush: the dump could not be written to '" << opts.dumpFile << "'\n";
