@@ -32,7 +32,8 @@ struct SnapshotRun {
 
     static std::string Events() {
         std::string text = "[";
-        for (int i = 0; i < kSnapshots; ++i) text += (i ? "," : "") + std::string(R"({"frame": )") + std::to_string(120 + i) + R"(, "snapshot": "s"})";
+        for (int i = 0; i < kSnapshots; ++i)
+            text += (i ? "," : "") + std::string(R"({"frame": )") + std::to_string(120 + i) + R"(, "snapshot": "s"})";
         return text + "]";
     }
     SnapshotRun() {

@@ -301,8 +301,9 @@ InputScript ParseInputScript(const std::string& text, const std::string& fileNam
                          " MB is more than an input file may hold (at most " +
                          std::to_string(kMaxInputFileBytes / kMegabyte) + " MB)");
     if (const size_t items = CountListItems(text); items > kMaxInputEvents)
-        throw UsageError(fileName + ": " + std::to_string(items) + " events are more than an input file may hold (at most " +
-                         std::to_string(kMaxInputEvents) + ")");
+        throw UsageError(fileName + ": " + std::to_string(items) +
+                         " events are more than an input file may hold (at most " + std::to_string(kMaxInputEvents) +
+                         ")");
     json doc;
     const std::string problem = ParseJsonText(text, doc);
     if (!problem.empty()) throw UsageError(fileName + ": bad JSON: " + problem);
@@ -978,9 +979,9 @@ int RunProgram(const std::vector<std::string>& args, const std::function<void(En
                     const float seconds = script.coveredCalls[covered].second;
                     engine.RunFrame(seconds);
                     if (engine.FrameNumber() != frame)
-                        throw UsageError(opts.inputFile + ": the replay left the recording at frame " +
-                                         std::to_string(frame) +
-                                         ": the recording has a video covering the game there, and the replay has none");
+                        throw UsageError(
+                            opts.inputFile + ": the replay left the recording at frame " + std::to_string(frame) +
+                            ": the recording has a video covering the game there, and the replay has none");
                     if (recorder) recorder->FrameRan(frame, seconds, true);
                 }
                 const float dt = script.FrameTime(frame, opts.dt);

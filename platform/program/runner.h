@@ -104,7 +104,7 @@ struct InputEvent {
     bool hasZ = false;
     int64_t pointer = 0;  // pointer: its id (target: "down", "move" or "up"; to: where)
     bool repeat = false;  // key: target the key's name, arg down
-    std::string source;  // the event's JSON text as the file gave it, for recordings
+    std::string source;   // the event's JSON text as the file gave it, for recordings
 };
 
 // An input file is read whole: these bound what one may hold, so a file that is far too

@@ -176,7 +176,8 @@ TEST(Recording, SessionsThatPlayThemselvesInAWindowLeaveThePlayersSaveAlone) {
         const auto r = brtest::RunBotrushIn(dir, c.args + " --dump " + dir / "d.json", env);
         ASSERT_EQ(r.code, 0) << r.err;
         EXPECT_EQ(Slurp(save), before);
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(saveDir), {}), 1) << "nothing else was written there";
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(saveDir), {}), 1)
+            << "nothing else was written there";
         c.check(json::parse(Slurp(dir / "d.json"))["final"]["store"]);
         EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "the session's own folder is gone";
     }
