@@ -350,7 +350,7 @@ InputScript ParseInputScript(const std::string& text, const std::string& fileNam
                 throw UsageError(where + ": unknown key '" + it.key() + "' for a \"" + action + "\" event");
 
         const json& a = j[action];
-        e.source = j.dump();
+        e.source = j.dump(-1, ' ', false, json::error_handler_t::replace);
         if (action == "recording") {
             if (i != 0 || e.frame != 0)
                 throw UsageError(where + ": a recording's header is its first event, at frame 0");
