@@ -51,7 +51,8 @@ std::string UsageText() {
            "                      headless, with --input or with --autoplay a temporary folder of the\n"
            "                      run's own, removed at the end, so the player's progress is left\n"
            "                      alone: empty, or the stored values of the recording it plays)\n"
-           "  --assets DIR        where the assets live (default: beside the program)\n"
+           "  --assets DIR        where the assets live (default: beside the program, or where it is\n"
+           "                      installed, ../share/games/botrush from its folder)\n"
            "  --input FILE        input events to play (a JSON list; see platform/program/runner.h),\n"
            "                      at most " +
            std::to_string(kMaxInputFileBytes / kMegabyte) + " MB and " + std::to_string(kMaxInputEvents) +
@@ -69,6 +70,7 @@ std::string UsageText() {
            "  --debug             frame rate and physics shapes (window only; also F1)\n"
            "  --fullscreen        start in full screen (window only)\n"
            "  --width W --height H  window size (default 1280 x 720)\n"
+           "  --version           the game's version\n"
            "  --help              this text\n";
 }
 
@@ -124,6 +126,7 @@ RunOptions ParseArgs(const std::vector<std::string>& args) {
         };
         if (flag.rfind("--", 0) == 0) o.given.push_back(flag);
         if (flag == "--help" || flag == "-h") noValue(), o.help = true;
+        else if (flag == "--version") noValue(), o.version = true;
         else if (flag == "--autoplay") noValue(), o.autoplay = true;
         else if (flag == "--headless") noValue(), o.headless = true;
         else if (flag == "--debug") noValue(), o.desktop.debug = true;
@@ -714,16 +717,26 @@ std::string ReadWholeFile(const std::string& path) {
     return text;
 }
 
+// The assets beside the program (its build folder), else where an install lays them out:
+// share/games/botrush under the prefix, beside the program's games/ folder, so that any
+// prefix works. Neither there: the one beside it, for the message.
 std::string DefaultAssetsDir() {
-    if (char* base = SDL_GetBasePath()) {
-        std::string dir = std::string(base) + "assets";
-        SDL_free(base);
-        return dir;
+    fs::path base;
+    if (char* path = SDL_GetBasePath()) {
+        base = path;
+        SDL_free(path);
+    } else {
+        std::error_code ec;
+        const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+        if (ec) return "assets";
+        base = exe.parent_path();
     }
+    const fs::path beside = base / "assets";
+    const fs::path installed = (base / ".." / "share" / "games" / "botrush").lexically_normal();
     std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) return (exe.parent_path() / "assets").string();
-    return "assets";
+    if (!fs::is_directory(beside / "scenes", ec) && fs::is_directory(installed / "scenes", ec))
+        return installed.string();
+    return beside.string();
 }
 
 std::string DefaultDataDir() {
@@ -878,6 +891,10 @@ int RunProgram(const std::vector<std::string>& args, const std::function<void(En
         opts = ParseArgs(args);
         if (opts.help) {
             std::cout << UsageText();
+            return 0;
+        }
+        if (opts.version) {
+            std::cout << "botrush " BR_VERSION "\n";
             return 0;
         }
         if (!opts.inputFile.empty()) script = ParseInputScript(ReadWholeFile(opts.inputFile), opts.inputFile);
