@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include <SDL2/SDL.h>
+
 #include <exception>
 #include <string>
 
@@ -78,12 +80,21 @@ int RunWebPage(std::unique_ptr<Engine> engine, const DesktopOptions& options) {
 
 extern "C" {
 
-// The page is being hidden (another tab, another app, or closing): whatever was stored
-// and not yet saved is saved now, and everything goes to the browser's storage.
+// The page is being hidden (another tab, another app, a locked screen, or closing): whatever
+// was stored and not yet saved is saved now, and everything goes to the browser's storage.
+// The game pauses as it does when the page loses the focus: a page can be hidden without
+// losing it first, and would come back to a level that plays on.
 EMSCRIPTEN_KEEPALIVE void br_web_page_hidden() {
     if (!br::page) return;
     br::page->engine->Stored().SaveIfChanged();
     br::SyncStorage();
+    // The next frame's input hears of it, as of the window hidden on a desktop; the browser
+    // runs no frame while the page is hidden, so that is the first frame back.
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_HIDDEN;
+    e.window.timestamp = SDL_GetTicks();
+    SDL_PushEvent(&e);
 }
 
 // For the page's own checks: the current scene's number, the stored values, whether the
