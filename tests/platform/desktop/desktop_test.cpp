@@ -586,9 +586,11 @@ TEST(WindowMemory, BadWindowFilesGiveTheUsualWindow) {
         c.make();
         const RememberedWindow r = LoadWindowPlace(file);
         EXPECT_FALSE(r.place.has_value());
-        const std::string expected = c.problem;
-        if (expected.empty()) EXPECT_EQ(r.problem, "");
-        EXPECT_NE(r.problem.find(expected), std::string::npos) << r.problem;
+        if (std::string(c.problem).empty()) {
+            EXPECT_EQ(r.problem, "");
+        } else {
+            EXPECT_NE(r.problem.find(c.problem), std::string::npos) << r.problem;
+        }
         EXPECT_EQ(r.mayWrite, c.mayWrite);
     }
     std::filesystem::remove_all(dir);
