@@ -20,7 +20,7 @@ constexpr int kMaxSide = 16384;
 RememberedWindow LoadWindowPlace(const std::string& path) {
     RememberedWindow out;
     std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return out;  // nothing yet
+    if (!std::filesystem::exists(path, ec)) return out;  // nothing yet (or a link to nothing)
     const std::string usual = "; the window opens at its usual size";
     std::string text;
     if (const std::string problem = ReadTextFile(path, kMaxWindowFileBytes, "window file", text); !problem.empty()) {

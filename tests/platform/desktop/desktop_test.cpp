@@ -864,9 +864,14 @@ std::string InChildWithDummyDisplay(const std::function<std::string()>& body) {
     const pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
-        const std::string said = body();
+        std::string said;
+        try {
+            said = body();
+        } catch (const std::exception& e) {
+            said = std::string("failed: ") + e.what();
+        }
         (void)!write(fds[1], said.data(), said.size());
-        _exit(0);
+        _exit(0);  // never back into the test runner
     }
     close(fds[1]);
     std::string said;
@@ -933,7 +938,7 @@ struct ShippedGame {
 
 // Plays the shipped game in the window, from the title to the main menu, into the level,
 // pauses there and goes back to the main menu; notes what each scene showed the first time
-// it was drawn. Each press comes in the first frame its scene has.
+// it was drawn. Each press comes in the first frames of its scene.
 class FirstPictures : public FrameHooks {
 public:
     void SceneChanged(Engine& engine) override {
