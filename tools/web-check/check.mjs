@@ -235,6 +235,20 @@ try {
       `${jumping[1].toFixed(2)} while it ran on to x ${jumping[0].toFixed(2)}`);
   await frames(3);
   await shot('7-after.png');
+
+  // A page hidden without losing the focus first (a locked screen, some app switches):
+  // it comes back paused.
+  const setVisibility = (state) => page.evaluate((st) => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => st });
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => st === 'hidden' });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, state);
+  await setVisibility('hidden');
+  await setVisibility('visible');
+  await waitFor('the level to pause after the page was hidden', async () => (await query('ResumeButton')).shown, 10)
+    .then(() => pass('a page hidden without a blur came back paused'),
+      () => fail('a page hidden without a blur came back to a live level'));
+  await shot('8-back-from-hidden.png');
 } catch (e) {
   fail(e.message);
 } finally {
