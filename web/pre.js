@@ -31,9 +31,8 @@ Module.preRun.push(function () {
   };
 })();
 
-// A hidden page (another tab or app, a locked screen, or the page closing) saves what is
-// stored, pauses the game as a blur does (a page can be hidden without one), and its sound
-// pauses until the page is back.
+// A hidden page (another tab or app, or the page closing) saves what is stored, and its
+// sound pauses until the page is back.
 (function () {
   function audio() { return Module.SDL2 && Module.SDL2.audioContext; }
   function hidden() {

@@ -2,8 +2,6 @@
 
 #include <emscripten.h>
 
-#include <SDL2/SDL.h>
-
 #include <exception>
 #include <string>
 
@@ -82,19 +80,11 @@ extern "C" {
 
 // The page is being hidden (another tab, another app, a locked screen, or closing): whatever
 // was stored and not yet saved is saved now, and everything goes to the browser's storage.
-// The game pauses as it does when the page loses the focus: a page can be hidden without
-// losing it first, and would come back to a level that plays on.
+// The game pauses by itself: SDL tells the window hidden, as a desktop's window is told.
 EMSCRIPTEN_KEEPALIVE void br_web_page_hidden() {
     if (!br::page) return;
     br::page->engine->Stored().SaveIfChanged();
     br::SyncStorage();
-    // The next frame's input hears of it, as of the window hidden on a desktop; the browser
-    // runs no frame while the page is hidden, so that is the first frame back.
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = SDL_WINDOWEVENT_HIDDEN;
-    e.window.timestamp = SDL_GetTicks();
-    SDL_PushEvent(&e);
 }
 
 // For the page's own checks: the current scene's number, the stored values, whether the
