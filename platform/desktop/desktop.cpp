@@ -19,6 +19,7 @@
 #include "platform/files/recording.h"
 #include "platform/media/audio.h"
 #include "platform/services/app.h"
+#include "platform/services/store.h"
 
 namespace br {
 namespace {
@@ -77,6 +78,11 @@ std::unique_ptr<DesktopLoop> DesktopLoop::Start(Engine& engine, const DesktopOpt
         SDL_Quit();
         return nullptr;
     }
+    // A copy that saves nothing says so where the player looks (the start told why).
+    if (engine.Stored().KeptByOtherCopy())
+        SDL_SetWindowTitle(window->Handle(), "Bot Rush (progress is kept by the other copy: nothing is saved here)");
+    else if (!engine.Stored().Writes())
+        SDL_SetWindowTitle(window->Handle(), "Bot Rush (the saved progress cannot be read: nothing is saved)");
     std::unique_ptr<DesktopLoop> loop(new DesktopLoop(engine, options));
     loop->window_ = std::move(window);
     loop->audio_ = InstallAudio(engine);
