@@ -1,4 +1,5 @@
-// The stored values on disk: dataDir/store.json.
+// The stored values on disk: dataDir/store.json, written through dataDir/store.json.PID.tmp
+// by the one copy of the game that holds dataDir/store.json.lock.
 //
 //   {"version": 1,
 //    "values": {"Total Score": 1200, "NICKNAME": "Ann", "odd": {"bytes": "ff41"}},
@@ -200,8 +201,8 @@ void Store::HoldFolder() {
     }
     // File systems without locks: this copy writes, as it would alone.
     loadProblem_ = "the data folder " + fs::path(path_).parent_path().string() + " cannot be locked (" +
-                   std::strerror(err) + "); should another copy of the game run on it, the two may undo each "
-                   "other's progress";
+                   std::strerror(err) +
+                   "); should another copy of the game run on it, the two may undo each other's progress";
 #endif
 }
 
@@ -356,13 +357,18 @@ void Store::Load() {
         // What the system does not let us read may be the player's whole progress: it stays,
         // and nothing is written over it until a start that can read it.
         writes_ = false;
-        AddProblem("the saved progress in " + path_ + " " + problem + "; it is left as it is, and the game plays from "
-             "fresh values and saves nothing this time");
+        AddProblem("the saved progress in " + path_ + " " + problem +
+                   "; it is left as it is, and the game plays from fresh values and saves nothing this time");
         return;
     }
     if (const std::string problem = Parse(text, values_); !problem.empty()) {
-        if (writes_) SetAside(problem);
-        else AddProblem("the saved progress in " + path_ + " is damaged (" + problem + "); the game plays from fresh values");
+        if (writes_) {
+            SetAside(problem);
+        } else {
+            values_.clear();
+            AddProblem("the saved progress in " + path_ + " is damaged (" + problem +
+                       "); the game plays from fresh values");
+        }
     }
 }
 

@@ -797,7 +797,8 @@ TEST(SavesNothingTest, TheWindowTitleSaysWhyNothingIsSaved) {
         options.frames = 2;
         options.scriptedInput = &probe;
         const std::string want = c.title;
-        const int code = RunWindowed(engine, options, [&](int code) { return code == 0 ? probe.title == want ? 0 : 3 : 99; });
+        const int code =
+            RunWindowed(engine, options, [&](int code) { return code == 0 ? probe.title == want ? 0 : 3 : 99; });
         first.reset();
         std::filesystem::remove_all(dir);
         if (code == -1) GTEST_SKIP() << "no X server: Xvfb could not be started here";

@@ -281,7 +281,8 @@ TEST_F(StoreUnderKill, FourCopiesOnOneFolderNeverLoseAPurchaseNorShowAPartSave) 
     // Copies met each other often, or the race proves little.
     EXPECT_GT(keptByOther, launches / 4) << keptByOther << " of " << launches << " copies found another writing";
     EXPECT_EQ(failedSaves, 0);
-    std::cout << "[ race ] " << launches << " copies, " << keptByOther << " of them found another keeping the progress\n";
+    std::cout << "[ race ] " << launches << " copies, " << keptByOther
+              << " of them found another keeping the progress\n";
 }
 
 }  // namespace

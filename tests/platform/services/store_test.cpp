@@ -9,9 +9,9 @@
 
 #include <climits>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -192,7 +192,11 @@ TEST_F(StoreFixture, ASaveThatCannotBeReadIsLeftAloneAndNothingIsWrittenOverIt) 
     } cases[] = {
         {"a folder", [](const fs::path& p) { return fs::create_directory(p); }, "not a regular file"},
         {"a FIFO", [](const fs::path& p) { return ::mkfifo(p.c_str(), 0644) == 0; }, "not a regular file"},
-        {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); return true; },
+        {"a link to /dev/zero",
+         [](const fs::path& p) {
+             fs::create_symlink("/dev/zero", p);
+             return true;
+         },
          "not a regular file"},
         {"a loop of links",
          [](const fs::path& p) {
@@ -326,8 +330,9 @@ TEST_F(StoreFixture, ASecondCopySaysTheFirstKeepsTheProgressAndWritesNothing) {
         Store& s = second->Stored();
         EXPECT_FALSE(s.Writes());
         EXPECT_TRUE(s.KeptByOtherCopy());
-        EXPECT_NE(s.LoadProblem().find("another copy of the game is running on " + dir.string() + " and keeps the "
-                                       "progress; this copy plays on with the values it read and saves nothing"),
+        EXPECT_NE(s.LoadProblem().find("another copy of the game is running on " + dir.string() +
+                                       " and keeps the progress; this copy plays on with the values it read and "
+                                       "saves nothing"),
                   std::string::npos)
             << s.LoadProblem();
         EXPECT_EQ(s.GetInt("isShipGunSold"), 1);
