@@ -6,7 +6,8 @@
 // together with what the purchases cost.
 //
 // BR_KILL_ROUNDS sets the number of kills of the single copy (default 12; the long form runs
-// 1000), and BR_KILL_BINARY the program to run (default: the one built with the tests).
+// 1000), BR_KILL_SEED the race's moments of kill (default: new ones each run, and the seed is
+// printed), and BR_KILL_BINARY the program to run (default: the one built with the tests).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -186,9 +187,12 @@ TEST_F(StoreUnderKill, TheSaveIsAlwaysWholeAndProgressNeverGoesBackwards) {
 // takes over from its last save.
 TEST_F(StoreUnderKill, FourCopiesOnOneFolderNeverLoseAPurchaseNorShowAPartSave) {
     constexpr int kCopies = 4, kPlayers = 3, kLaunchesPerPlayer = 12;
-    std::mt19937 rng(777);
+    const char* seedEnv = std::getenv("BR_KILL_SEED");
+    const unsigned seed = seedEnv ? static_cast<unsigned>(std::strtoul(seedEnv, nullptr, 10)) : std::random_device()();
+    SCOPED_TRACE("BR_KILL_SEED=" + std::to_string(seed));
+    std::mt19937 rng(seed);
     std::uniform_int_distribution<int> killAfterMs(20, 1500);
-    int launches = 0, keptByOther = 0, failedSaves = 0;
+    int launches = 0, keptByOther = 0, failedSaves = 0, allReads = 0;
 
     for (int player = 0; player < kPlayers; ++player) {
         SCOPED_TRACE("player " + std::to_string(player));
@@ -266,6 +270,7 @@ TEST_F(StoreUnderKill, FourCopiesOnOneFolderNeverLoseAPurchaseNorShowAPartSave) 
         reader.join();
         EXPECT_EQ(readerFault, "") << "after " << reads << " good reads";
         EXPECT_GT(reads, 100) << "the reader hardly read";
+        allReads += reads;
 
         // With every copy dead, the next start writes, and finds no temporary file left.
         Store store(data.string());
@@ -282,7 +287,7 @@ TEST_F(StoreUnderKill, FourCopiesOnOneFolderNeverLoseAPurchaseNorShowAPartSave) 
     EXPECT_GT(keptByOther, launches / 4) << keptByOther << " of " << launches << " copies found another writing";
     EXPECT_EQ(failedSaves, 0);
     std::cout << "[ race ] " << launches << " copies, " << keptByOther
-              << " of them found another keeping the progress\n";
+              << " of them found another keeping the progress; " << allReads << " whole reads\n";
 }
 
 }  // namespace
