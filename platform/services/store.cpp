@@ -341,8 +341,21 @@ void Store::Tell(const std::string& message) const {
 
 void Store::Load() {
     if (writes_) RemoveStaleTemporaries();
+    // What the system does not let us read may be the player's whole progress: it stays,
+    // and nothing is written over it until a start that can read it.
+    auto unreadable = [this](const std::string& problem) {
+        writes_ = false;
+        AddProblem("the saved progress in " + path_ + " " + problem +
+                   "; it is left as it is, and the game plays from fresh values and saves nothing this time");
+    };
     std::error_code ec;
-    if (!fs::exists(fs::symlink_status(path_, ec))) return;  // a fresh installation
+    const fs::file_status status = fs::symlink_status(path_, ec);
+    // "Not found" comes with an error code too; only a status left unknown is a failure.
+    if (status.type() == fs::file_type::none) {
+        unreadable("cannot be looked at: " + ec.message());
+        return;
+    }
+    if (!fs::exists(status)) return;  // a fresh installation
 
     // Whatever is wrong with the file, a copy that does not write leaves it as it is: the
     // copy that keeps the progress deals with it.
@@ -354,11 +367,7 @@ void Store::Load() {
             SetAside("it " + problem);
             return;
         }
-        // What the system does not let us read may be the player's whole progress: it stays,
-        // and nothing is written over it until a start that can read it.
-        writes_ = false;
-        AddProblem("the saved progress in " + path_ + " " + problem +
-                   "; it is left as it is, and the game plays from fresh values and saves nothing this time");
+        unreadable(problem);
         return;
     }
     if (const std::string problem = Parse(text, values_); !problem.empty()) {
