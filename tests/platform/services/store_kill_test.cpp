@@ -221,6 +221,7 @@ TEST_F(StoreUnderKill, FourCopiesOnOneFolderNeverLoseAPurchaseNorShowAPartSave) 
                 readerFault = seen.Lost(now);
                 seen = now;
                 ++reads;
+                std::this_thread::sleep_for(std::chrono::microseconds(50));  // room for the copies
             }
         });
 
