@@ -86,11 +86,27 @@ void InputRouter::PointerDown(int64_t pointer, Vec2 point, const CanvasLayout& l
     }
     if (t.toggle) h.toggle = Ref<Toggle>(t.toggle);
     if (t.input) h.input = Ref<TextInput>(t.input);
-    if (h.button || h.toggle || h.input) pointers_[pointer] = std::move(h);
+    // Kept even when it reached nothing: it may still slide onto a button.
+    pointers_[pointer] = std::move(h);
 }
 
 void InputRouter::PointerMove(int64_t pointer, Vec2 point, const CanvasLayout& layout) {
-    if (pointers_.count(pointer)) RecordPointer("move", pointer, point, layout);
+    auto it = pointers_.find(pointer);
+    if (it == pointers_.end()) return;
+    RecordPointer("move", pointer, point, layout);
+    Held& h = it->second;
+    // A press on a switch or a text field stays where it went down.
+    if (h.toggle || h.input) return;
+    Button* to = layout.HitTest(point).button;
+    if (!to || !to->pressOnSlide || to == h.button.Get() || !to->Accepts()) return;
+    const Ref<Button> from = std::move(h.button), target(to);
+    h.button = {};
+    // Let go first, so that the new button's handler has the last word (stop, then walk).
+    if (Button* b = from.Get()) b->Release(false);
+    if (Button* b = target.Get(); b && b->Accepts()) {
+        h.button = target;
+        b->Press();
+    }
 }
 
 void InputRouter::PointerUp(int64_t pointer, Vec2 point, const CanvasLayout& layout) {

@@ -38,7 +38,7 @@ public:
     // Pointer positions are logical pixels.
     void PointerDown(int64_t pointer, Vec2 point, const CanvasLayout& layout);
     void PointerUp(int64_t pointer, Vec2 point, const CanvasLayout& layout);
-    // A held pointer that moves; nothing reacts to a move yet but the record.
+    // A held pointer that moves: onto a button that takes a slide, the press moves there.
     void PointerMove(int64_t pointer, Vec2 point, const CanvasLayout& layout);
     // Presses every shown button whose keys list names the key (SDL key names, compared
     // without regard to case; "Ctrl", "Shift" and "Alt" stand for either side's key).

@@ -46,7 +46,8 @@ std::string UsageText() {
            "  --seed N            seed of the random generator (default 1)\n"
            "  --data-dir DIR      where the stored values live (default: the player's data folder;\n"
            "                      headless: an empty temporary folder, removed at the end)\n"
-           "  --assets DIR        where the assets live (default: beside the program)\n"
+           "  --assets DIR        where the assets live (default: beside the program, or where it is\n"
+           "                      installed, ../share/games/botrush from its folder)\n"
            "  --input FILE        input events to play (a JSON list; see platform/program/runner.h)\n"
            "  --dump FILE         write the state dump as JSON to FILE ('-': standard output)\n"
            "  --record FILE       write the session as an input file that plays it back\n"
@@ -61,6 +62,7 @@ std::string UsageText() {
            "  --debug             frame rate and physics shapes (window only; also F1)\n"
            "  --fullscreen        start in full screen (window only)\n"
            "  --width W --height H  window size (default 1280 x 720)\n"
+           "  --version           the game's version\n"
            "  --help              this text\n";
 }
 
@@ -116,6 +118,7 @@ RunOptions ParseArgs(const std::vector<std::string>& args) {
         };
         if (flag.rfind("--", 0) == 0) o.given.push_back(flag);
         if (flag == "--help" || flag == "-h") noValue(), o.help = true;
+        else if (flag == "--version") noValue(), o.version = true;
         else if (flag == "--autoplay") noValue(), o.autoplay = true;
         else if (flag == "--headless") noValue(), o.headless = true;
         else if (flag == "--debug") noValue(), o.desktop.debug = true;
@@ -654,16 +657,26 @@ std::string ReadWholeFile(const std::string& path) {
     return text;
 }
 
+// The assets beside the program (its build folder), else where an install lays them out:
+// share/games/botrush under the prefix, beside the program's games/ folder, so that any
+// prefix works. Neither there: the one beside it, for the message.
 std::string DefaultAssetsDir() {
-    if (char* base = SDL_GetBasePath()) {
-        std::string dir = std::string(base) + "assets";
-        SDL_free(base);
-        return dir;
+    fs::path base;
+    if (char* path = SDL_GetBasePath()) {
+        base = path;
+        SDL_free(path);
+    } else {
+        std::error_code ec;
+        const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+        if (ec) return "assets";
+        base = exe.parent_path();
     }
+    const fs::path beside = base / "assets";
+    const fs::path installed = (base / ".." / "share" / "games" / "botrush").lexically_normal();
     std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) return (exe.parent_path() / "assets").string();
-    return "assets";
+    if (!fs::is_directory(beside / "scenes", ec) && fs::is_directory(installed / "scenes", ec))
+        return installed.string();
+    return beside.string();
 }
 
 std::string DefaultDataDir() {
@@ -798,6 +811,10 @@ int RunProgram(const std::vector<std::string>& args, const std::function<void(En
         opts = ParseArgs(args);
         if (opts.help) {
             std::cout << UsageText();
+            return 0;
+        }
+        if (opts.version) {
+            std::cout << "botrush " BR_VERSION "\n";
             return 0;
         }
         if (!opts.inputFile.empty()) script = ParseInputScript(ReadWholeFile(opts.inputFile), opts.inputFile);

@@ -67,6 +67,7 @@ public:
 
 struct RunOptions {
     bool help = false;
+    bool version = false;  // print the version and exit
     bool headless = false;
     int scene = 0;
     long long frames = -1;  // -1: until the game quits

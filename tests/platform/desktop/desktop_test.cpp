@@ -582,7 +582,44 @@ struct LevelInput : ::testing::Test, FrameHooks {
         queued.push_back(e);
     }
     bool Paused() { return engine.GetClock().TimeScale() == 0 && engine.CurrentScene().Find("ResumeButton")->Shown(); }
+    // A finger event over a widget of the level's HUD.
+    void Finger(Uint32 type, SDL_FingerID id, const char* widget) {
+        layout.Build(engine.CurrentScene(), {1280, 720}, nullptr);
+        const WidgetBox* box = layout.Find(*engine.CurrentScene().Find(widget));
+        ASSERT_NE(box, nullptr) << widget;
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = (box->rect.x + box->rect.w / 2) / 1279;
+        e.tfinger.y = (box->rect.y + box->rect.h / 2) / 719;
+        queued.push_back(e);
+    }
 };
+
+// A thumb rocks from one direction button to the other without lifting: the hero turns and
+// runs the new way, and stops when the thumb lifts, wherever it is then.
+TEST_F(LevelInput, AFingerSlidingOntoTheOtherMoveButtonRunsTheHeroTheNewWay) {
+    const float x0 = hero->Position().x;
+    Finger(SDL_FINGERDOWN, 1, "rightbtn");
+    Frames(30);
+    const float x1 = hero->Position().x;
+    EXPECT_GT(x1, x0 + 1);
+    Finger(SDL_FINGERMOTION, 1, "leftbtn");
+    Frames(30);
+    const float x2 = hero->Position().x;
+    EXPECT_LT(x2, x1 - 1);
+    // Sliding on to the jump button, which takes no slide, keeps the run going left.
+    Finger(SDL_FINGERMOTION, 1, "jumpbtn");
+    Frames(10);
+    const float x3 = hero->Position().x;
+    EXPECT_LT(x3, x2);
+    Finger(SDL_FINGERUP, 1, "jumpbtn");
+    Frames(2);
+    const float x4 = hero->Position().x;
+    Frames(10);
+    EXPECT_EQ(hero->Position().x, x4);
+    EXPECT_LE(hero->Position().y, 1.2f) << "the slide onto jump did not jump";
+}
 
 TEST_F(LevelInput, AControllerWalksJumpsAndPausesTheHero) {
     const float x0 = hero->Position().x;
