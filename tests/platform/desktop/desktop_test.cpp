@@ -36,6 +36,7 @@
 #include "platform/media/ui.h"
 #include "platform/services/store.h"
 #include "tests/platform/desktop/xvfb.h"
+#include "tests/support/child_process.h"
 
 extern char** environ;
 
@@ -381,7 +382,7 @@ Uint32 PixelAt(SDL_Surface* s, int x, int y) {
 
 TEST_F(FrontEndFixture, ScreenshotOfASmallSceneShowsTheWorldAndTheWidgets) {
     Xvfb x;
-    if (x.Display().empty()) GTEST_SKIP() << "no X server: Xvfb could not be started here";
+    BR_NEED_X_SERVER(!x.Display().empty());
     ScopedEnv display("DISPLAY", x.Display());
     ScopedEnv driver("SDL_VIDEODRIVER", "x11");
     ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
@@ -428,15 +429,9 @@ TEST_F(FrontEndFixture, ScreenshotOfASmallSceneShowsTheWorldAndTheWidgets) {
     // The window runs in a child process: the display libraries keep a few allocations
     // for the life of a process, which the leak checker of the sanitizer build would blame
     // on the test.
-    std::cout.flush();
-    std::cerr.flush();
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) _exit(RunDesktop(engine, options));
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the front end crashed";
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    const int code = brtest::RunInChild([&] { return RunDesktop(engine, options); });
+    ASSERT_NE(code, -1) << "the front end crashed";
+    ASSERT_EQ(code, 0);
 
     SDL_Surface* shot = IMG_Load(png.c_str());
     ASSERT_NE(shot, nullptr) << "no PNG at " << png;
@@ -471,7 +466,7 @@ TEST_F(FrontEndFixture, ScreenshotOfASmallSceneShowsTheWorldAndTheWidgets) {
 // written afresh at the end.
 TEST_F(FrontEndFixture, TheWindowOpensAsThePlayerLeftIt) {
     Xvfb x;
-    if (x.Display().empty()) GTEST_SKIP() << "no X server: Xvfb could not be started here";
+    BR_NEED_X_SERVER(!x.Display().empty());
     ScopedEnv display("DISPLAY", x.Display());
     ScopedEnv driver("SDL_VIDEODRIVER", "x11");
     ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
@@ -480,27 +475,24 @@ TEST_F(FrontEndFixture, TheWindowOpensAsThePlayerLeftIt) {
     // gives back what it reported.
     auto run = [&](const std::string& before) {
         if (!before.empty()) std::ofstream(file) << before;
-        std::cout.flush();
-        std::cerr.flush();
         int fds[2];
         EXPECT_EQ(pipe(fds), 0);
-        const pid_t child = fork();
-        if (child == 0) {
+        // The child writes what it reported into the pipe; it is read once the child is done
+        // (a few short messages fit in the pipe's buffer).
+        const int code = brtest::RunInChild([&] {
             close(fds[0]);
             engine.reporter = [&](const std::string& m) { (void)!write(fds[1], m.data(), m.size()); };
             DesktopOptions options;
             options.frames = 3;
             options.windowFile = file;
-            _exit(RunDesktop(engine, options));
-        }
+            return RunDesktop(engine, options);
+        });
         close(fds[1]);
         std::string said;
         char buf[256];
         for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<size_t>(n));
         close(fds[0]);
-        int status = 0;
-        EXPECT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(code, 0);
         return said;
     };
     auto remembered = [&] {
@@ -686,16 +678,11 @@ int RunWindowed(Engine& engine, DesktopOptions options, const std::function<int(
     ScopedEnv display("DISPLAY", x.Display());
     ScopedEnv driver("SDL_VIDEODRIVER", "x11");
     ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
-    std::cout.flush();
-    std::cerr.flush();
-    const pid_t child = fork();
-    if (child == 0) {
-        const int code = RunDesktop(engine, options);
-        _exit(exitCode ? exitCode(code) : code);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+    const int code = brtest::RunInChild([&] {
+        const int ran = RunDesktop(engine, options);
+        return exitCode ? exitCode(ran) : ran;
+    });
+    return code == -1 ? 100 : code;
 }
 
 // A fitted label keeps whatever it is given inside its box, on one line: a long name, right
@@ -727,7 +714,7 @@ TEST_F(FrontEndFixture, AFittedLabelKeepsAnyTextInsideItsBox) {
     options.frames = 2;
     options.screenshot = png;
     const int code = RunWindowed(engine, options);
-    if (code == -1) GTEST_SKIP() << "no X server: Xvfb could not be started here";
+    BR_NEED_X_SERVER(code != -1);
     ASSERT_EQ(code, 0);
 
     SDL_Surface* shot = IMG_Load(png.c_str());
@@ -791,7 +778,7 @@ TEST(FocusLossTest, WhatChangedIsWrittenWhenTheWindowLosesFocus) {
     options.scriptedInput = &hooks;
     const int code = RunWindowed(engine, options, [&](int code) { return code == 0 ? hooks.onDisk : 99; });
     std::filesystem::remove_all(dir);
-    if (code == -1) GTEST_SKIP() << "no X server: Xvfb could not be started here";
+    BR_NEED_X_SERVER(code != -1);
     EXPECT_EQ(code, 2);
 }
 
