@@ -44,6 +44,13 @@ std::string Lower(std::string_view s) {
 }
 }  // namespace
 
+bool LeavesThePlayer(const SDL_Event& e) {
+    if (e.type == SDL_APP_WILLENTERBACKGROUND) return true;
+    if (e.type != SDL_WINDOWEVENT) return false;
+    return e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+           e.window.event == SDL_WINDOWEVENT_HIDDEN;
+}
+
 bool InputRouter::KeyMatches(std::string_view listed, std::string_view pressed) {
     const std::string a = Lower(listed), b = Lower(pressed);
     if (a == b) return true;
@@ -289,31 +296,24 @@ bool InputRouter::Handle(const SDL_Event& e, const Scene& scene, const CanvasLay
             StickMoved(e.caxis.which, e.caxis.axis, e.caxis.value, scene);
             return true;
         case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                case SDL_WINDOWEVENT_MINIMIZED:
-                    // Held keys would never hear their release: a walk would go on by itself.
-                    ReleaseKeys(scene);
-                    Key(kFocusLost, true, false, scene);
-                    Key(kFocusLost, false, false, scene);
-                    if (onWindowActive) onWindowActive(false);
-                    return true;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                case SDL_WINDOWEVENT_RESTORED:
-                    if (onWindowActive) onWindowActive(true);
-                    return true;
-                default:
-                    return false;
-            }
-        case SDL_APP_WILLENTERBACKGROUND:  // a phone's app leaves the screen
-            ReleaseKeys(scene);
-            Key(kFocusLost, true, false, scene);
-            Key(kFocusLost, false, false, scene);
-            if (onWindowActive) onWindowActive(false);
-            return true;
+        case SDL_APP_WILLENTERBACKGROUND:
         case SDL_APP_DIDENTERFOREGROUND:
-            if (onWindowActive) onWindowActive(true);
-            return true;
+            if (LeavesThePlayer(e)) {
+                // Held keys would never hear their release: a walk would go on by itself.
+                ReleaseKeys(scene);
+                Key(kFocusLost, true, false, scene);
+                Key(kFocusLost, false, false, scene);
+                if (onWindowActive) onWindowActive(false);
+                return true;
+            }
+            if (e.type == SDL_APP_DIDENTERFOREGROUND ||
+                (e.type == SDL_WINDOWEVENT &&
+                 (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                  e.window.event == SDL_WINDOWEVENT_SHOWN))) {
+                if (onWindowActive) onWindowActive(true);
+                return true;
+            }
+            return false;
         default:
             return false;
     }

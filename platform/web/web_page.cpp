@@ -84,8 +84,9 @@ int RunWebPage(std::unique_ptr<Engine> engine, const DesktopOptions& options) {
 
 extern "C" {
 
-// The page is being hidden (another tab, another app, or closing): whatever was stored
-// and not yet saved is saved now, and everything goes to the browser's storage.
+// The page is being hidden (another tab, another app, a locked screen, or closing): whatever
+// was stored and not yet saved is saved now, and everything goes to the browser's storage.
+// The game pauses by itself: SDL tells the window hidden, as a desktop's window is told.
 EMSCRIPTEN_KEEPALIVE void br_web_page_hidden() {
     if (!br::page) return;
     br::page->engine->Stored().SaveIfChanged();

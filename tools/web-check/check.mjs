@@ -395,6 +395,22 @@ try {
   await tap('ResumeButton');
   await waitFor('the level to resume', async () => !(await paused()));
 
+  // A page hidden without losing the focus first (a locked screen, some app switches):
+  // it comes back paused.
+  const setVisibility = (state) => page.evaluate((st) => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => st });
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => st === 'hidden' });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, state);
+  await setVisibility('hidden');
+  await setVisibility('visible');
+  if (await waitFor('the level to pause after the page was hidden', paused, 10).catch(() => false))
+    pass('a page hidden without a blur came back paused');
+  else fail('a page hidden without a blur came back to a live level');
+  await g.shot('7-back-from-hidden.png');
+  await tap('ResumeButton');
+  await waitFor('the level to resume', async () => !(await paused()));
+
   // The pace at three pixels to the point with the processor slowed four times.
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
   const times = await page.evaluate(() => new Promise((done) => {
