@@ -98,6 +98,7 @@ public:
     // Makes and starts a scene at once (start-up and tests): its scripts have run their
     // creation and activation when this returns.
     void LoadSceneNow(int number);
+    bool LoadRequested() const { return pendingLoad_ >= 0; }
     void SetScene(std::unique_ptr<Scene> scene);
     // Loads at the end of this frame.
     void RequestLoad(int number);
