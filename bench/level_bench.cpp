@@ -66,7 +66,8 @@ struct LevelRunner {
     br::Engine engine;
     br::InputPlayer player;
 
-    void Run(int frames) {
+    // Not inlined: callgrind collects inside it (tools/callgrind-split.py --collect '*LevelRunner::Run*').
+    [[gnu::noinline]] void Run(int frames) {
         for (int i = 0; i < frames; ++i) engine.RunFrame(kDt);
     }
     br::Scene& Scene() { return engine.CurrentScene(); }

@@ -99,7 +99,9 @@ private:
     friend class Scene;
     bool created_ = false;
     bool activated_ = false;
-    int activeSlot_ = -1;  // position in the scene's list of ticking scripts
+    bool shownInScene_ = false;  // in the scene and shown: it may activate and tick
+    int physicsSlot_ = -1;       // position in the scene's physics tick list, if in it
+    int frameSlot_ = -1;         // position in the scene's frame tick list, if in it
 };
 
 }  // namespace br
