@@ -165,7 +165,7 @@ void Scene::JoinTree(SceneObject& o, bool parentShown) {
 void Scene::RunCreation(SceneObject& o) {
     if (!o.shownInScene_) return;
     for (size_t i = 0; i < o.components_.size(); ++i) {
-        auto* s = dynamic_cast<Script*>(o.components_[i].get());
+        Script* s = AsScript(o.components_[i].get());
         if (!s || s->created_) continue;
         s->created_ = true;
         SafeCall(*s, "OnCreate", [s] { s->OnCreate(); });
@@ -179,7 +179,7 @@ void Scene::OnShownInSceneChanged(SceneObject& o, bool shown) {
     else RemoveFromTagIndex(o);
     for (auto& c : o.components_) {
         if (!c->attached_) continue;
-        if (auto* s = dynamic_cast<Script*>(c.get())) {
+        if (Script* s = AsScript(c.get())) {
             if (shown && !s->shownInScene_) {
                 StartTicking(*s);
                 if (!s->activated_) pendingActivation_.emplace_back(s);

@@ -104,6 +104,10 @@ private:
     int frameSlot_ = -1;         // position in the scene's frame tick list, if in it
 };
 
+// The component as a script, or null: the type's own flag, cheaper than a dynamic_cast on
+// the paths that look at every component (contacts, showing and hiding).
+inline Script* AsScript(Component* c) { return c->Type().isScript ? static_cast<Script*>(c) : nullptr; }
+
 }  // namespace br
 
 // Shorthand for script classes.

@@ -143,6 +143,7 @@ struct BodySettings {
     // Where the body stood after the last two steps in the world, for drawing in between.
     BodyFrame stepFrom{}, stepTo{};
     uint64_t stepToAt = 0;  // the step that left it at stepTo; 0: none since it entered
+    bool resting = false;   // has stood at stepTo at every step since stepToAt
 };
 struct ColliderSettings {
     ColliderRec* rec;

@@ -710,7 +710,16 @@ void PhysicsWorld::Impl::KeepStepPoses() {
         if (b->GetType() == b2_staticBody) continue;
         BodySettings& s = bodies[i];
         const BodyFrame& now = s.rec->frame;
-        s.stepFrom = s.stepToAt + 1 == stepsDone ? s.stepTo : now;
+        const bool lastStepKept = s.stepToAt + 1 == stepsDone || s.resting;
+        // A body that stands where the last step left it (most of them sleep) keeps its
+        // record: drawing blends nothing for it either way.
+        if (lastStepKept && now.position == s.stepTo.position && now.angle == s.stepTo.angle &&
+            now.mirrored == s.stepTo.mirrored) {
+            s.resting = true;
+            continue;
+        }
+        s.resting = false;
+        s.stepFrom = lastStepKept ? s.stepTo : now;
         s.stepTo = now;
         s.stepToAt = stepsDone;
     }
@@ -751,7 +760,7 @@ void Tell(const ObjectRef& receiver, SceneObject& other, bool trigger) {
     if (!r || !r->Shown()) return;
     for (size_t i = 0; i < r->Components().size(); ++i) {
         if (!r->Alive() || !r->Shown()) return;
-        auto* s = dynamic_cast<Script*>(r->Components()[i].get());
+        Script* s = AsScript(r->Components()[i].get());
         if (!s || !s->Created()) continue;
         SceneObject* o = &other;
         if (trigger) Scene::SafeCall(*s, "OnTriggerBegin", [s, o] { s->OnTriggerBegin(*o); });
