@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -137,6 +138,56 @@ void LevelRun(benchmark::State& state) {
     state.counters["dead bots at end"] = static_cast<double>(dead);
 }
 BENCHMARK(LevelRun)->DenseRange(1, 10)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The game logic's longest frames: the tenth minute of the level on seed range(0), where
+// the most bots are about, each frame timed alone, then a restart (the level loaded afresh
+// over the old one, as its restart button asks). Timed in the thread's own CPU time, so a
+// busy machine's other work does not count; the worst frame is the counter to watch.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void LevelLongestFrames(benchmark::State& state) {
+    const auto seed = static_cast<uint64_t>(state.range(0));
+    double sum = 0, worst = 0, restart = 0, afterRestart = 0;
+    int worstFrame = 0, frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        LevelRunner level(seed);
+        level.Run(9 * kFramesPerMinute);
+        state.ResumeTiming();
+        for (int f = 0; f < kFramesPerMinute; ++f) {
+            const double t0 = ThreadSeconds();
+            level.engine.RunFrame(kDt);
+            const double t = ThreadSeconds() - t0;
+            sum += t;
+            ++frames;
+            if (t > worst) worst = t, worstFrame = 9 * kFramesPerMinute + f;
+        }
+        level.engine.RequestLoad(1);
+        const double t0 = ThreadSeconds();
+        level.engine.RunFrame(kDt);
+        const double t1 = ThreadSeconds();
+        level.engine.RunFrame(kDt);
+        restart = std::max(restart, t1 - t0);
+        afterRestart = std::max(afterRestart, ThreadSeconds() - t1);
+        state.PauseTiming();
+        if (const std::string lost = level.HeroOutOfPlay(); !lost.empty() && lost != "the hero died") {
+            state.SkipWithError(lost.c_str());
+            break;
+        }
+        state.ResumeTiming();
+    }
+    if (frames == 0) return;
+    state.counters["mean frame ms"] = 1e3 * sum / frames;
+    state.counters["worst frame ms"] = 1e3 * worst;
+    state.counters["worst frame at"] = worstFrame;
+    state.counters["restart frame ms"] = 1e3 * restart;
+    state.counters["frame after restart ms"] = 1e3 * afterRestart;
+}
+BENCHMARK(LevelLongestFrames)->Arg(1)->Arg(2)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Heap in use over a run of range(0) minutes: its peak (sampled every game second) above the
 // loaded level, and how much of that the hidden dead bots hold (measured by destroying them

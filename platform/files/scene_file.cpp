@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <sstream>
 #include <string_view>
 #include <unordered_map>
@@ -402,7 +403,33 @@ std::string PathOf(const SceneObject& o) {
 
 struct Source {
     std::string file;
-    json doc;
+    std::shared_ptr<const json> parsed;  // shared with the cache of parsed files
+    const json& doc;
+    Source(std::string f, std::shared_ptr<const json> p) : file(std::move(f)), parsed(std::move(p)), doc(*parsed) {}
+};
+
+// The files last parsed, by name, with the text they were parsed from. A restart loads the
+// level again from the same text: parsing it is half the cost of a load, and the load runs
+// inside one frame. A file whose text has changed is parsed afresh; one that fails to
+// parse is not kept. A handful of names at most (a test may load many small files).
+class ParsedFiles {
+public:
+    std::shared_ptr<const json> Find(const SceneSource& s) const {
+        auto it = files_.find(s.file);
+        return it != files_.end() && it->second.text == s.text ? it->second.doc : nullptr;
+    }
+    void Keep(const SceneSource& s, std::shared_ptr<const json> doc) {
+        if (files_.size() >= kMaxFiles && !files_.contains(s.file)) files_.clear();
+        files_[s.file] = {s.text, std::move(doc)};
+    }
+
+private:
+    static constexpr size_t kMaxFiles = 16;
+    struct Entry {
+        std::string text;
+        std::shared_ptr<const json> doc;
+    };
+    std::unordered_map<std::string, Entry> files_;
 };
 
 class Loader {
@@ -412,7 +439,7 @@ public:
 
     std::unique_ptr<Scene> Load(const std::vector<SceneSource>& sources) {
         sources_.reserve(sources.size());
-        for (const SceneSource& s : sources) sources_.push_back({s.file, Parse(s)});
+        for (const SceneSource& s : sources) sources_.emplace_back(s.file, Parse(s));
         for (size_t i = 0; i < sources_.size(); ++i) CheckTopLevel(sources_[i], i == 0);
 
         PhysicsSettings physics;
@@ -461,10 +488,13 @@ private:
         throw SceneFileError(s.file + ": " + (pointer.empty() ? "top level" : pointer) + ": " + what);
     }
 
-    static json Parse(const SceneSource& s) {
-        json doc;
-        const std::string problem = ParseJsonText(s.text, doc);
+    static std::shared_ptr<const json> Parse(const SceneSource& s) {
+        static ParsedFiles parsed;
+        if (auto doc = parsed.Find(s)) return doc;
+        auto doc = std::make_shared<json>();
+        const std::string problem = ParseJsonText(s.text, *doc);
         if (!problem.empty()) throw SceneFileError(s.file + ": bad JSON: " + problem);
+        parsed.Keep(s, doc);
         return doc;
     }
 
