@@ -219,6 +219,22 @@ struct PhysicsWorld::Impl {
     // Shown colliders by layer. A query of a few sparse layers (a ground check among
     // hundreds of bots) scans these instead of walking the whole broad phase.
     std::array<std::vector<ColliderRec*>, 32> shownByLayer;
+    // The broad-phase boxes of those colliders' fixtures (one per child), in one flat list
+    // per layer, for that scan: a bot's ground check reads them every frame. A layer's list
+    // is rebuilt when next asked for after anything on it moved, changed, came or went.
+    struct LayerBoxes {
+        bool valid = false;
+        std::vector<b2AABB> boxes;
+        std::vector<const b2Fixture*> fixtures;  // the fixture of each box
+    };
+    std::array<LayerBoxes, 32> layerBoxes;
+    void LayerChanged(int layer) {
+        if (layer >= 0 && layer < 32) layerBoxes[static_cast<size_t>(layer)].valid = false;
+    }
+    void AllLayersChanged() {
+        for (LayerBoxes& l : layerBoxes) l.valid = false;
+    }
+    const LayerBoxes& BoxesOf(size_t layer);
 
     // Touching collider pairs (a count of touching fixture pairs), so that a pair reports
     // one begin however many fixtures touch.

@@ -151,11 +151,13 @@ void PhysicsWorld::Impl::SetLayer(ColliderRec& rec, int layer) {
 
 void PhysicsWorld::Impl::ListShown(ColliderRec& rec, bool shown) {
     if ((rec.listedLayer >= 0) == shown) return;
+    LayerChanged(rec.listedLayer);
     if (shown) {
         rec.listedLayer = static_cast<int8_t>(std::countr_zero(rec.category));
         auto& list = shownByLayer[static_cast<size_t>(rec.listedLayer)];
         rec.layerSlot = static_cast<uint32_t>(list.size());
         list.push_back(&rec);
+        LayerChanged(rec.listedLayer);
     } else {
         auto& list = shownByLayer[static_cast<size_t>(rec.listedLayer)];
         list[rec.layerSlot] = list.back();
@@ -250,6 +252,7 @@ void PhysicsWorld::Impl::HoldFields(ColliderRec& rec) {
 }
 
 void PhysicsWorld::Impl::EnterWorld(BodyRec& rec) {
+    AllLayersChanged();
     if (rec.body) return;
     HoldFields(rec);
     const RigidBody& rb = *rec.rigid;
@@ -279,6 +282,7 @@ void PhysicsWorld::Impl::EnterWorld(BodyRec& rec) {
 
 void PhysicsWorld::Impl::LeaveWorld(BodyRec& rec) {
     if (!rec.body) return;
+    AllLayersChanged();
     // The fixtures go with the body; their contacts end on the way out. What is kept only
     // for a body in the world is let go: hidden objects may stay in the scene for good.
     for (ColliderRec* c : rec.colliders) {
@@ -310,6 +314,7 @@ void PhysicsWorld::Impl::BodyMoved(RigidBody& rb) {
     b2Body* b = rec->body;
     if (!(b->GetPosition() == f.position) || b->GetAngle() != f.angle) {
         b->SetTransform(f.position, f.angle);
+        for (const ColliderRec* c : rec->colliders) LayerChanged(c->listedLayer);
         if (b->GetType() != b2_staticBody) b->SetAwake(true);
         else
             for (const ColliderRec* c : rec->colliders) WakeAround(*c);
@@ -330,6 +335,7 @@ void PhysicsWorld::Impl::SetType(BodyRec& rec, int type) {
         return;
     }
     if (rec.body->GetType() == ToB2(type)) return;
+    AllLayersChanged();
     // Box2D drops the body's contacts on a switch; pairs that still touch are no new contact.
     for (ColliderRec* c : rec.colliders) Suspend(*c);
     rec.body->SetType(ToB2(type));
@@ -443,6 +449,7 @@ void PhysicsWorld::Impl::ColliderMoved(Collider& c, const TransformChange& chang
         const BodyFrame f = FrameOf(o, rec->owner->pose.Get());
         rec->owner->frame = f;
         rec->owner->body->SetTransform(f.position, f.angle);
+        LayerChanged(rec->listedLayer);
         WakeAround(*rec);
     }
     if (rec->fixtures.empty() || rec->slot == kUnlisted) return;
@@ -488,6 +495,7 @@ void PhysicsWorld::Impl::ForgetPairs(const ColliderRec& rec) {
 
 void PhysicsWorld::Impl::ReleaseFixtures(ColliderRec& rec, bool carryContacts) {
     if (rec.fixtures.empty()) return;
+    LayerChanged(rec.listedLayer);
     if (carryContacts) Suspend(rec);
     for (b2Fixture* f : rec.fixtures) rec.owner->body->DestroyFixture(f);
     rec.fixtures.clear();
@@ -513,6 +521,7 @@ BodyRec* PhysicsWorld::Impl::MakeOwnBody(ColliderRec& rec) {
 }
 
 void PhysicsWorld::Impl::DestroyBodyRec(BodyRec* rec) {
+    AllLayersChanged();
     world.DestroyBody(rec->body);
     delete rec;
 }
@@ -555,6 +564,7 @@ void PhysicsWorld::Impl::BuildFixtures(ColliderRec& rec) {
         def.shape = &s;
         rec.fixtures.push_back(rec.owner->body->CreateFixture(&def));
     });
+    LayerChanged(rec.listedLayer);
     if (!problem.empty() && !rec.reported) {
         rec.reported = true;
         Report(rec, problem + "; it takes no part in physics");
@@ -578,6 +588,7 @@ void PhysicsWorld::Impl::WakeAround(const ColliderRec& rec) {
 
 void PhysicsWorld::Impl::Flush() {
     if (dirtyList.empty()) return;
+    AllLayersChanged();
     std::vector<ColliderRec*> work;
     work.swap(dirtyList);
     std::vector<BodyRec*> touched;
@@ -741,6 +752,7 @@ void PhysicsWorld::Step(float dt) {
     w.SyncSettings();
     w.Flush();
     w.world.Step(dt, kVelocityIterations, kPositionIterations);
+    w.AllLayersChanged();  // the bodies have moved
     ++w.stepsDone;
     w.box2dMilliseconds += w.world.GetProfile().step;
     w.WriteBack();
@@ -820,19 +832,26 @@ bool FixtureInCircle(const b2Fixture* f, b2Vec2 c, float r, const b2AABB& box) {
     return false;
 }
 
-// Does any of the fixture's broad-phase boxes overlap box? Each holds the fixture's own
-// bounds where its body now stands, so a fixture that fails this cannot be in the circle.
-bool NearBox(const b2Fixture* f, const b2AABB& box) {
-    for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i)
-        if (b2TestOverlap(f->GetAABB(i), box)) return true;
-    return false;
-}
-
 // Up to this many colliders on the asked-for layers are scanned one by one; more, and the
 // broad phase is asked. Either way the answer is the same: a fixture is only counted when
 // its own bounds (inside its broad-phase box) overlap the circle's.
 constexpr size_t kScanLimit = 64;
 }  // namespace
+
+const PhysicsWorld::Impl::LayerBoxes& PhysicsWorld::Impl::BoxesOf(size_t layer) {
+    LayerBoxes& l = layerBoxes[layer];
+    if (l.valid) return l;
+    l.boxes.clear();
+    l.fixtures.clear();
+    for (const ColliderRec* rec : shownByLayer[layer])
+        for (const b2Fixture* f : rec->fixtures)
+            for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i) {
+                l.boxes.push_back(f->GetAABB(i));
+                l.fixtures.push_back(f);
+            }
+    l.valid = true;
+    return l;
+}
 
 bool PhysicsWorld::OverlapCircle(Vec2 center, float radius, LayerMask mask) const {
     Impl& w = *impl_;
@@ -847,13 +866,16 @@ bool PhysicsWorld::OverlapCircle(Vec2 center, float radius, LayerMask mask) cons
     for (uint32_t bits = mask.bits; bits != 0 && listed <= kScanLimit; bits &= bits - 1)
         listed += w.shownByLayer[static_cast<size_t>(std::countr_zero(bits))].size();
     if (listed <= kScanLimit) {
-        for (uint32_t bits = mask.bits; bits != 0; bits &= bits - 1)
-            for (const ColliderRec* rec : w.shownByLayer[static_cast<size_t>(std::countr_zero(bits))])
-                for (const b2Fixture* f : rec->fixtures) {
-                    // Only an edge's chain has more than one child; the rest have one box.
-                    const bool near = rec->kind == ShapeKind::Edge ? NearBox(f, box) : b2TestOverlap(f->GetAABB(0), box);
-                    if (near && f->GetBody()->IsEnabled() && FixtureInCircle(f, c, radius, box)) return true;
-                }
+        for (uint32_t bits = mask.bits; bits != 0; bits &= bits - 1) {
+            const Impl::LayerBoxes& layer = w.BoxesOf(static_cast<size_t>(std::countr_zero(bits)));
+            const size_t n = layer.boxes.size();
+            for (size_t i = 0; i < n; ++i) {
+                if (!b2TestOverlap(layer.boxes[i], box)) continue;
+                const b2Fixture* f = layer.fixtures[i];
+                if (f->GetBody()->IsEnabled() && FixtureInCircle(f, c, radius, box)) return true;
+                while (i + 1 < n && layer.fixtures[i + 1] == f) ++i;  // its other children were in that test
+            }
+        }
         return false;
     }
 

@@ -1,3 +1,4 @@
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -318,6 +319,36 @@ TEST_F(PhysicsFixture, ColliderThatChangesLayerIsFoundOnItsNewLayerOnly) {
     Frames(1);
     EXPECT_FALSE(FoundAt({0, 0}, 0.1f, Mask({kGround})));
     EXPECT_TRUE(FoundAt({0, 0}, 0.1f, Mask({kBot})));
+}
+
+// A ground check between steps sees what scripts did since the last query in the same
+// frame: each change below comes right after a query that found the old state.
+TEST_F(PhysicsFixture, OverlapQuerySeesChangesMadeSinceTheLastQuery) {
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject& ground, SceneObject& cart)> change;
+        Vec2 at;     // where to look afterwards, on the ground layer
+        bool found;
+    } cases[] = {
+        {"static collider moved away", [](SceneObject& g, SceneObject&) { g.SetPosition({20, 0, 0}); }, {0, 0}, false},
+        {"static collider moved here", [](SceneObject& g, SceneObject&) { g.SetPosition({20, 0, 0}); }, {20, 0}, true},
+        {"body carrying it moved", [](SceneObject&, SceneObject& c) { c.SetPosition({-20, 0, 0}); }, {-20 + 5, 0}, true},
+        {"body carrying it moved away", [](SceneObject&, SceneObject& c) { c.SetPosition({-20, 0, 0}); }, {5, 0}, false},
+        {"hidden", [](SceneObject& g, SceneObject&) { g.SetShown(false); }, {0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start();
+        SceneObject& ground = Box("ground", {0, 0}, {2, 1}, kNoBody, kGround);
+        SceneObject& cart = scene->CreateObject("cart");
+        cart.Add<RigidBody>().bodyType = RigidBody::Kinematic;
+        Box("deck", {5, 0}, {2, 1}, kNoBody, kGround, false, &cart);
+        Frames(1);
+        ASSERT_TRUE(FoundAt({0, 0}, 0.1f, Mask({kGround})));
+        ASSERT_TRUE(FoundAt({5, 0}, 0.1f, Mask({kGround})));
+        c.change(ground, cart);
+        EXPECT_EQ(FoundAt(c.at, 0.1f, Mask({kGround})), c.found);
+    }
 }
 
 // Triggers on layers listed as ignoring each other's triggers do not meet, yet each still
