@@ -220,12 +220,19 @@ struct PhysicsWorld::Impl {
     // hundreds of bots) scans these instead of walking the whole broad phase.
     std::array<std::vector<ColliderRec*>, 32> shownByLayer;
     // The broad-phase boxes of those colliders' fixtures (one per child), in one flat list
-    // per layer, for that scan: a bot's ground check reads them every frame. A layer's list
-    // is rebuilt when next asked for after anything on it moved, changed, came or went.
+    // per layer sorted by their left edge, for that scan: a bot's ground check reads them
+    // every frame. A layer's list is rebuilt when next asked for after anything on it
+    // moved, changed, came or went.
+    struct ChildBox {
+        b2AABB box;
+        const b2Fixture* fixture;
+        int32 child;
+    };
     struct LayerBoxes {
         bool valid = false;
-        std::vector<b2AABB> boxes;
-        std::vector<const b2Fixture*> fixtures;  // the fixture of each box
+        std::vector<ChildBox> boxes;
+        float widest = 0;  // the widest box's width: how far left of a point a box may start and reach it
+        bool sorted = true;  // false if a box is not a number (a body sent to NaN): scanned whole
     };
     std::array<LayerBoxes, 32> layerBoxes;
     void LayerChanged(int layer) {

@@ -807,9 +807,13 @@ void PhysicsWorld::DeliverContacts() {
 namespace {
 // Does one fixture's true outline (not Box2D's skin) come within the circle? box: the
 // circle's bounds.
-bool FixtureInCircle(const b2Fixture* f, b2Vec2 c, float r, const b2AABB& box) {
+// The same for one child of the fixture's shape (an edge of a chain; other shapes have one).
+bool ChildInCircle(const b2Fixture* f, int32 child, b2Vec2 c, float r, const b2AABB& box) {
     const b2Shape* shape = f->GetShape();
     const b2Transform& xf = f->GetBody()->GetTransform();
+    b2AABB childBox;
+    shape->ComputeAABB(&childBox, xf, child);
+    if (!b2TestOverlap(childBox, box)) return false;
     b2CircleShape point;
     point.m_radius = 0;
     b2DistanceInput in;
@@ -817,18 +821,18 @@ bool FixtureInCircle(const b2Fixture* f, b2Vec2 c, float r, const b2AABB& box) {
     in.transformA.Set(c, 0);
     in.transformB = xf;
     in.useRadii = false;
+    in.proxyB.Set(shape, child);
+    b2SimplexCache cache;
+    cache.count = 0;
+    b2DistanceOutput out;
+    b2Distance(&out, &cache, &in);
     const float reach = r + (shape->GetType() == b2Shape::e_circle ? shape->m_radius : 0);
-    for (int32 i = 0; i < shape->GetChildCount(); ++i) {
-        b2AABB childBox;
-        shape->ComputeAABB(&childBox, xf, i);
-        if (!b2TestOverlap(childBox, box)) continue;
-        in.proxyB.Set(shape, i);
-        b2SimplexCache cache;
-        cache.count = 0;
-        b2DistanceOutput out;
-        b2Distance(&out, &cache, &in);
-        if (out.distance <= reach) return true;
-    }
+    return out.distance <= reach;
+}
+
+bool FixtureInCircle(const b2Fixture* f, b2Vec2 c, float r, const b2AABB& box) {
+    for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i)
+        if (ChildInCircle(f, i, c, r, box)) return true;
     return false;
 }
 
@@ -842,13 +846,20 @@ const PhysicsWorld::Impl::LayerBoxes& PhysicsWorld::Impl::BoxesOf(size_t layer) 
     LayerBoxes& l = layerBoxes[layer];
     if (l.valid) return l;
     l.boxes.clear();
-    l.fixtures.clear();
+    l.widest = 0;
+    l.sorted = true;
     for (const ColliderRec* rec : shownByLayer[layer])
         for (const b2Fixture* f : rec->fixtures)
             for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i) {
-                l.boxes.push_back(f->GetAABB(i));
-                l.fixtures.push_back(f);
+                const b2AABB& box = f->GetAABB(i);
+                l.boxes.push_back({box, f, i});
+                const float width = box.upperBound.x - box.lowerBound.x;
+                if (std::isfinite(width)) l.widest = std::max(l.widest, width);
+                else l.sorted = false;
             }
+    if (l.sorted)
+        std::sort(l.boxes.begin(), l.boxes.end(),
+                  [](const ChildBox& a, const ChildBox& b) { return a.box.lowerBound.x < b.box.lowerBound.x; });
     l.valid = true;
     return l;
 }
@@ -868,12 +879,20 @@ bool PhysicsWorld::OverlapCircle(Vec2 center, float radius, LayerMask mask) cons
     if (listed <= kScanLimit) {
         for (uint32_t bits = mask.bits; bits != 0; bits &= bits - 1) {
             const Impl::LayerBoxes& layer = w.BoxesOf(static_cast<size_t>(std::countr_zero(bits)));
-            const size_t n = layer.boxes.size();
-            for (size_t i = 0; i < n; ++i) {
-                if (!b2TestOverlap(layer.boxes[i], box)) continue;
-                const b2Fixture* f = layer.fixtures[i];
-                if (f->GetBody()->IsEnabled() && FixtureInCircle(f, c, radius, box)) return true;
-                while (i + 1 < n && layer.fixtures[i + 1] == f) ++i;  // its other children were in that test
+            // Only boxes that start at most the widest box's width left of the circle's box
+            // can reach it (a millimetre more, for rounding); the scan ends at the first that
+            // starts right of it.
+            auto it = layer.boxes.begin();
+            auto end = layer.boxes.end();
+            if (layer.sorted) {
+                const float from = box.lowerBound.x - layer.widest - 1e-3f;
+                it = std::partition_point(it, end, [from](const Impl::ChildBox& b) { return b.box.lowerBound.x < from; });
+                end = std::partition_point(it, end, [&box](const Impl::ChildBox& b) { return b.box.lowerBound.x <= box.upperBound.x; });
+            }
+            for (; it != end; ++it) {
+                if (!b2TestOverlap(it->box, box)) continue;
+                const b2Fixture* f = it->fixture;
+                if (f->GetBody()->IsEnabled() && ChildInCircle(f, it->child, c, radius, box)) return true;
             }
         }
         return false;
