@@ -166,6 +166,12 @@ void LevelLongestFrames(benchmark::State& state) {
             ++frames;
             if (t > worst) worst = t, worstFrame = 9 * kFramesPerMinute + f;
         }
+        state.PauseTiming();
+        if (const std::string lost = level.HeroOutOfPlay(); !lost.empty()) {
+            state.SkipWithError(lost.c_str());  // a window without him is not the one measured
+            break;
+        }
+        state.ResumeTiming();
         level.engine.RequestLoad(1);
         const double t0 = ThreadSeconds();
         level.engine.RunFrame(kDt);
@@ -173,14 +179,8 @@ void LevelLongestFrames(benchmark::State& state) {
         level.engine.RunFrame(kDt);
         restart = std::max(restart, t1 - t0);
         afterRestart = std::max(afterRestart, ThreadSeconds() - t1);
-        state.PauseTiming();
-        if (const std::string lost = level.HeroOutOfPlay(); !lost.empty() && lost != "the hero died") {
-            state.SkipWithError(lost.c_str());
-            break;
-        }
-        state.ResumeTiming();
     }
-    if (frames == 0) return;
+    if (frames == 0 || state.error_occurred()) return;
     state.counters["mean frame ms"] = 1e3 * sum / frames;
     state.counters["worst frame ms"] = 1e3 * worst;
     state.counters["worst frame at"] = worstFrame;
