@@ -118,6 +118,7 @@ void HEROSCRIPT::OnActivate() {
 // He always walks along his own x axis; turning him round is what sends him left. The
 // armour bar is set straight again after each turn so that it never reads mirrored.
 void HEROSCRIPT::LeftButtonDown() {
+    if (dead) return;
     speedX = horizontalSpeed;
     Object().SetRotation(br::Quat::FromEuler({0, 180, 0}));
     HealthCanvas->SetRotation(br::Quat::Identity());
@@ -125,6 +126,7 @@ void HEROSCRIPT::LeftButtonDown() {
 }
 
 void HEROSCRIPT::RightButtonDown() {
+    if (dead) return;
     speedX = horizontalSpeed;
     Object().SetLocalRotation(br::Quat::Identity());
     HealthCanvas->SetRotation(br::Quat::Identity());
@@ -138,7 +140,7 @@ void HEROSCRIPT::Stop() {
 
 // Only from the ground, and not while still rising fast from the last jump.
 void HEROSCRIPT::OnClickJump() {
-    if (IsGrounded && rb->Velocity().y <= 2) rb->AddImpulse({0, verticalImpulse});
+    if (!dead && IsGrounded && rb->Velocity().y <= 2) rb->AddImpulse({0, verticalImpulse});
 }
 
 void HEROSCRIPT::Normaltime() { SetTimeScale(1); }
@@ -246,6 +248,7 @@ void HEROSCRIPT::TakeDamage(int damage) {
 // The run coins are banked once per death because the hero hides himself at the end:
 // contacts of the same physics step that come after this one no longer reach him.
 void HEROSCRIPT::Die() {
+    dead = true;
     Later("DeathTime", 3);  // comes due although he is hidden by then
     advCount = br::AddSaturated(advCount, 1);
     if (Ads().IsReady("rewardedVideo") && advCount % 3 == 0) Ads().Show("rewardedVideo");

@@ -125,6 +125,9 @@ public:
     void DeathTime();
 
     void Die();
+    // From the death sequence on, the hero no longer walks, jumps or fires, whatever
+    // button or call still reaches his handlers.
+    bool IsDead() const { return dead; }
 
     void OnActivate() override;
     void PhysicsTick() override;
@@ -142,4 +145,5 @@ private:
     // Due time of the last Firegun request: requests of one moment act as one, so a long
     // pause with an empty fire gun does not pile them up.
     float lastFiregunAsk = -1;
+    bool dead = false;  // set by Die; the scene ends with him
 };

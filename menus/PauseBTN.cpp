@@ -36,12 +36,15 @@ void PauseBTN::PauseButtonDown() {
     SetTimeScale(0);
 }
 
+// The controls come back only to a living hero: after a death they stay with the death
+// panel's hiding, and the pause button alone returns.
 void PauseBTN::ResumeButtonDown() {
     pauseButton->SetShown(true);
-    leftbtn->SetShown(true);
-    rightbtn->SetShown(true);
-    jumpbtn->SetShown(true);
-    firebtn->SetShown(true);
+    const bool alive = !player_script->IsDead();
+    leftbtn->SetShown(alive);
+    rightbtn->SetShown(alive);
+    jumpbtn->SetShown(alive);
+    firebtn->SetShown(alive);
     resumeButton->SetShown(false);
     pauseText->SetShown(false);
     restartButton->SetShown(false);

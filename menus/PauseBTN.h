@@ -1,7 +1,7 @@
 // Pauses and resumes the level. Two layouts: playing (pause button and the four controls
-// shown) and paused (the pause panel shown, the clock stopped). The handlers only switch
-// between them; they look at nothing else, so pausing a dead hero and resuming brings the
-// controls back at normal pace.
+// shown) and paused (the pause panel shown, the clock stopped). The handlers switch between
+// them; resume brings the four controls back only while the hero lives, so after a death
+// it returns the pause button and the clock alone.
 #pragma once
 
 #include "hero/HEROSCRIPT.h"

@@ -122,8 +122,10 @@ void WeaponChanger::OnActivate() {
     settings->Object().SetShown(false);
 }
 
+// The name box opens on the stored name, so an OK that touches nothing keeps it.
 void WeaponChanger::Settings() {
     Own<br::AudioSource>()->Play();
+    yournickname->SetText(Stored().GetString("NICKNAME"));
     SetPanelOpen(true);
 }
 

@@ -81,8 +81,10 @@ void Weapon::OnActivate() {
 }
 
 // Every flagged slot with ammunition fires, in slot order; the pickups keep one flag set,
-// so in play that is the held weapon alone. An empty slot fires and spends nothing.
+// so in play that is the held weapon alone. An empty slot fires and spends nothing. A dead
+// hero fires nothing: his hands are gone with him.
 void Weapon::FireButtonDown() {
+    if (player_script->IsDead()) return;
     for (int slot = WeaponSlots::kFirst; slot <= WeaponSlots::kLast; ++slot) {
         if (!WeaponSlots::Flag(*player_script, slot) || Pickup(slot).currentAmmo < 1) continue;
         Shoot(slot);

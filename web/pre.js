@@ -56,3 +56,34 @@ Module.preRun.push(function () {
     document.addEventListener(type, allow, { capture: true, passive: true });
   });
 })();
+
+// Held upright the page shows its "turn your phone" screen over the game (index.html's
+// style); the game meanwhile pauses as it does when the page is hidden, and turning back
+// shows it as it was. On a phone the first touch asks for full screen, held sideways, where
+// the browser allows it (an installed page is both already, by its manifest).
+(function () {
+  var upright = window.matchMedia('(orientation: portrait)');
+  var told = false;  // what the game was last told
+  function turned() {
+    if (!calledRun || !Module._br_web_set_upright || upright.matches === told) return;
+    told = upright.matches;
+    Module._br_web_set_upright(told ? 1 : 0);
+  }
+  if (upright.addEventListener) upright.addEventListener('change', turned);
+  else if (upright.addListener) upright.addListener(turned);
+  Module.postRun = Module.postRun || [];
+  Module.postRun.push(turned);
+
+  var asked = false;
+  function sideways() {
+    if (asked || !window.matchMedia('(pointer: coarse)').matches) return;
+    asked = true;
+    var root = document.documentElement;
+    var full = document.fullscreenElement || !root.requestFullscreen ? Promise.resolve()
+                                                                     : root.requestFullscreen({ navigationUI: 'hide' });
+    Promise.resolve(full).then(function () {
+      if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('landscape');
+    }).catch(function () { /* a browser that will not: the turn screen still says what to do */ });
+  }
+  document.addEventListener('touchend', sideways, { capture: true, passive: true });
+})();

@@ -104,6 +104,8 @@ void CanvasLayout::Build(const Scene& scene, Vec2 screen, const View* view, cons
             const Vec2 topLeft = view->ToScreen(space->worldOrigin + Vec2{r.min.x, r.min.y + r.size.y} * space->unitSize);
             box.rect = {topLeft.x, topLeft.y, r.size.x * box.pixelsPerUnit, r.size.y * box.pixelsPerUnit};
         }
+        const Vec2 margin = ui->touchMargin * box.pixelsPerUnit;
+        box.touch = {box.rect.x - margin.x, box.rect.y - margin.y, box.rect.w + 2 * margin.x, box.rect.h + 2 * margin.y};
         entries.push_back({box, ui->order});
     });
 
@@ -125,7 +127,7 @@ const WidgetBox* CanvasLayout::Find(const SceneObject& object) const {
 
 PointerTarget CanvasLayout::HitTest(Vec2 point) const {
     for (auto it = boxes_.rbegin(); it != boxes_.rend(); ++it) {
-        if (!it->rect.Contains(point) || !CatchesPointer(*it->object)) continue;
+        if (!it->touch.Contains(point) || !CatchesPointer(*it->object)) continue;
         for (SceneObject* o = it->object; o; o = o->Parent()) {
             PointerTarget t;
             t.button = o->Get<Button>();

@@ -24,6 +24,7 @@ struct Rect {
 struct WidgetBox {
     SceneObject* object = nullptr;
     Rect rect;
+    Rect touch;  // where pointers reach it: the box and its touch margin
     float pixelsPerUnit = 1;  // logical pixels per canvas unit (text sizes follow it)
     bool inWorld = false;
 };
@@ -50,9 +51,10 @@ public:
     Vec2 CanvasSize() const { return canvas_; }
     Vec2 Screen() const { return screen_; }
 
-    // The topmost widget under the point. Images and widgets that take input catch the
-    // pointer; the press goes to the nearest object at or above the caught one that has a
-    // button, a switch or a text input (so an icon on a button presses the button).
+    // The topmost widget whose touch area holds the point. Images and widgets that take
+    // input catch the pointer; the press goes to the nearest object at or above the caught
+    // one that has a button, a switch or a text input (so an icon on a button presses the
+    // button).
     PointerTarget HitTest(Vec2 point) const;
 
 private:

@@ -29,6 +29,9 @@ class UIRect : public Component {
     Vec2 offset{};
     Vec2 size{100, 100};
     int order = 0;  // among widgets, higher draws on top and gets pointer events first
+    // Canvas units on each side of the box where pointers still reach it, so that a small
+    // drawing takes a thumb-sized touch.
+    Vec2 touchMargin{};
 };
 
 // Places the widgets below its object in the world: a canvas of `size` canvas units, centred
@@ -91,6 +94,9 @@ class Button : public Component {
     Bindings onClick;
     std::vector<std::string> keys;  // keyboard keys that press this button (SDL key names)
     Color disabledTint{0.55f, 0.55f, 0.55f, 0.8f};
+    // A held pointer that slides onto it lets go of what it held (no click) and presses
+    // it: a thumb rocks from one direction button to the other without lifting.
+    bool pressOnSlide = false;
 
     void SetEnabled(bool enabled) { interactable = enabled; }
     bool Enabled() const { return interactable; }

@@ -67,6 +67,7 @@ public:
 
 struct RunOptions {
     bool help = false;
+    bool version = false;  // print the version and exit
     bool headless = false;
     int scene = 0;
     long long frames = -1;  // -1: until the game quits
@@ -104,8 +105,13 @@ struct InputEvent {
     bool hasZ = false;
     int64_t pointer = 0;  // pointer: its id (target: "down", "move" or "up"; to: where)
     bool repeat = false;  // key: target the key's name, arg down
-    nlohmann::json source;  // the event as the file gave it, for recordings
+    std::string source;   // the event's JSON text as the file gave it, for recordings
 };
+
+// An input file is read whole: these bound what one may hold, so a file that is far too
+// large is refused with a message before its events fill the memory.
+constexpr size_t kMaxInputFileBytes = size_t(64) << 20;
+constexpr size_t kMaxInputEvents = 500'000;  // over two hours of a window's frame times
 
 // An input file read whole: its events, and for a recording its header and frame times.
 struct InputScript {
@@ -129,7 +135,9 @@ public:
     void Input(Engine& engine) override;
     void Covered(Engine& engine) override;  // plays the video closes of a recording
     void SceneChanged(Engine& engine) override;
-    const std::vector<nlohmann::ordered_json>& Snapshots() const { return snapshots_; }
+    // Each kept as its text in the dump, which takes a tenth of the memory of the tree.
+    const std::vector<std::string>& SnapshotTexts() const { return snapshots_; }
+    std::vector<nlohmann::ordered_json> Snapshots() const;
     // Off when no dump will be written: snapshot events then keep nothing.
     bool keepSnapshots = true;
     size_t EventsLeft() const { return events_.size() - next_; }
@@ -151,7 +159,7 @@ private:
     long long coveredFrame_ = -1;
     int64_t coveredCalls_ = 0;  // covered calls so far before coveredFrame_
     size_t next_ = 0;
-    std::vector<nlohmann::ordered_json> snapshots_;
+    std::vector<std::string> snapshots_;
     std::vector<ObjectRef> pressedSwitches_;
 };
 

@@ -1,6 +1,8 @@
 #include "menus/PauseBTN.h"
 
 #include "tests/menus/flow_fixture.h"
+#include "tests/support/play_input.h"
+#include "tests/weapons/scene1_fixture.h"
 
 namespace flowtest {
 namespace {
@@ -51,8 +53,8 @@ TEST_F(PauseBTNTest, ResumeFromSlowTimeComesBackAtNormalPace) {
     EXPECT_EQ(TimeScale(), 1.0f);
 }
 
-// The handlers do not look at the hero: after the death freeze, pause and resume bring
-// the controls back and the clock to 1.
+// After the death freeze, pause and resume bring back the pause button and the clock, but
+// the controls stay hidden with the dead hero.
 TEST_F(PauseBTNTest, PauseAndResumeAfterTheDeathFreeze) {
     Get<HEROSCRIPT>("Hero").Die();
     Frames(200);  // past the 3 s freeze
@@ -62,7 +64,10 @@ TEST_F(PauseBTNTest, PauseAndResumeAfterTheDeathFreeze) {
     Click("PauseButton");
     ExpectLayout(true);
     Click("ResumeButton");
-    ExpectLayout(false);
+    EXPECT_TRUE(ShownSelf("PauseButton"));
+    for (const char* o : {"LeftButton", "RightButton", "JumpButton", "FireButton", "ResumeButton", "PausePanel",
+                          "PauseRestartButton", "PauseMenuButton"})
+        EXPECT_FALSE(ShownSelf(o)) << o;
     EXPECT_EQ(TimeScale(), 1.0f);
 }
 
@@ -106,3 +111,90 @@ TEST_F(PauseBTNTest, MainMenuFromThePausePanelStaysFrozenUntilStart) {
 
 }  // namespace
 }  // namespace flowtest
+
+// The shipped level with real bodies: the hero, armed, dies on a saw and the game freezes;
+// the player pauses and resumes, and a bot walks up to where he fell.
+namespace deadhero {
+namespace {
+
+using json = nlohmann::json;
+
+struct DeadHero : weapontest::Scene1 {
+    br::Vec2 left, right, jump, fire;  // where the controls were on the screen
+
+    void KillOnASaw() {
+        left = brtest::CentreOf(engine, Obj("leftbtn"));
+        right = brtest::CentreOf(engine, Obj("rightbtn"));
+        jump = brtest::CentreOf(engine, Obj("jumpbtn"));
+        fire = brtest::CentreOf(engine, Obj("firebtn"));
+        br::SceneObject& saw = scene->CreateObject("TestSaw");
+        saw.SetTag("SAW");
+        saw.SetLayer(scene->PhysicsConfig().LayerByName("Hazard"));
+        saw.SetPosition(hero->Position());
+        auto& c = saw.Add<br::BoxCollider>();
+        c.size = {1, 1};
+        c.isTrigger = true;
+        for (int i = 0; i < 10 && !Dead(); ++i) Frames(1);
+        ASSERT_TRUE(Dead());
+        saw.SetShown(false);  // the bot is to meet nothing but the shots
+        for (int i = 0; i < 400 && engine.GetClock().TimeScale() != 0; ++i) Frames(1);
+        ASSERT_EQ(engine.GetClock().TimeScale(), 0.0f);
+    }
+};
+
+// Nothing he is asked to do happens: not through the places where his controls were, not
+// through their keys, not by a call of the handlers. No shot, no grenade, no kill, no motion.
+TEST_F(DeadHero, PauseAndResumeKeepHisControlsHiddenAndHisHandlersIdle) {
+    struct Case {
+        int slot;
+        const char* shot;
+    };
+    for (const Case c : {Case{8, "HandGrenade"}, Case{9, "ShipShot"}}) {
+        SCOPED_TRACE(c.shot);
+        Load();
+        Hold(c.slot);
+        KillOnASaw();
+        if (HasFatalFailure()) return;
+
+        brtest::PlayInput(engine, brtest::Tap(brtest::CentreOf(engine, Obj("PauseButton"))));
+        ASSERT_TRUE(Obj("ResumeButton").Shown());
+        brtest::PlayInput(engine, brtest::Tap(brtest::CentreOf(engine, Obj("ResumeButton"))));
+        EXPECT_EQ(engine.GetClock().TimeScale(), 1.0f);
+        EXPECT_TRUE(Obj("PauseButton").Shown());
+        for (const char* o : {"leftbtn", "rightbtn", "jumpbtn", "firebtn"}) EXPECT_FALSE(Obj(o).Shown()) << o;
+
+        br::SceneObject* bot = SpawnTemplate("BasicBot", Obj("Hero/FirePoint").Position() + br::Vec3{2.4f, -0.3f, 0});
+        Frames(1);
+        const int ammo = Pickup(c.slot).currentAmmo;
+        const br::Vec3 at = hero->Position();
+        const br::Quat turn = hero->Rotation();
+        const br::Vec2 velocity = hero->Get<br::RigidBody>()->Velocity();
+
+        json presses = json::array();
+        for (br::Vec2 p : {fire, jump, left, right}) {
+            presses.push_back({{"pointer", "down"}, {"id", 2}, {"at", {p.x, p.y}}});
+            presses.push_back({{"frame", 5}, {"pointer", "up"}, {"id", 2}, {"at", {p.x, p.y}}});
+        }
+        for (const char* key : {"F", "Space", "Left"}) {
+            presses.push_back({{"frame", 10}, {"key", "down"}, {"name", key}});
+            presses.push_back({{"frame", 15}, {"key", "up"}, {"name", key}});
+        }
+        presses.push_back({{"frame", 20}, {"call", "Weapon.FireButtonDown"}});
+        brtest::PlayInput(engine, presses);
+        heroScript->RightButtonDown();
+        heroScript->LeftButtonDown();
+        heroScript->OnClickJump();
+        Frames(1);
+        EXPECT_EQ(Copies(c.shot), 0);
+        RunFor(4);  // long enough for any shot to reach the bot
+        EXPECT_EQ(Pickup(c.slot).currentAmmo, ammo);
+        EXPECT_EQ(KillsScript::killsValue, 0);
+        EXPECT_TRUE(bot->ShownSelf());
+        EXPECT_EQ(hero->Position(), at);
+        EXPECT_EQ(hero->Rotation(), turn);
+        EXPECT_EQ(hero->Get<br::RigidBody>()->Velocity(), velocity);
+    }
+}
+
+}  // namespace
+}  // namespace deadhero

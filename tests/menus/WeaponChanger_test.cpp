@@ -22,6 +22,7 @@
 #include "platform/services/app.h"
 #include "platform/services/store.h"
 #include "tests/menus/shipped_scenes_fixture.h"
+#include "tests/support/play_input.h"
 
 namespace {
 
@@ -235,32 +236,49 @@ TEST_F(ShopMenu, ThePanelOpensAndClosesToTheSameLayoutEveryTime) {
     EXPECT_EQ(Heard("buy"), 5);  // the panel's handlers play the script's own sound
 }
 
-// OK stores what the input holds, as typed: nothing, or odd bytes made into valid text of
-// at most the input's length.
-TEST_F(ShopMenu, OkStoresTheNicknameAsTheInputHoldsIt) {
+// The name box opens on the stored name, so OK alone keeps it; the player edits it as any
+// text box: a tap on it, backspaces, typing. OK stores what the box then holds, odd bytes
+// made into valid text of at most the box's length.
+TEST_F(ShopMenu, OkStoresTheNameAsTheBoxHoldsItAndTheBoxOpensOnTheStoredName) {
     struct Case {
         const char* what;
+        std::string before;  // stored when the menu opens
+        int erase;           // backspaces
         std::string typed, stored;
     };
     const Case cases[] = {
-        {"nothing typed", "", ""},
-        {"a plain name", "Ann", "Ann"},
-        {"bad bytes and a line break", std::string("Zo\xC3\xAB\n\xFF!"), "Zo\xC3\xAB\xEF\xBF\xBD!"},
-        {"too long", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOP"},
-        {"right to left and emoji", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xF0\x9F\x98\x80", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xF0\x9F\x98\x80"},
+        {"OK alone keeps the name", "Old", 0, "", "Old"},
+        {"OK alone with no name yet", "", 0, "", ""},
+        {"erased and retyped", "Old", 3, "Ann", "Ann"},
+        {"erased to nothing", "Old", 3, "", ""},
+        {"bad bytes and a line break", "", 0, std::string("Zo\xC3\xAB\n\xFF!"), "Zo\xC3\xAB\xEF\xBF\xBD!"},
+        {"too long", "", 0, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOP"},
+        {"right to left and emoji", "", 0, "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xF0\x9F\x98\x80",
+         "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xF0\x9F\x98\x80"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        engine.Stored().SetString("NICKNAME", "Old");
+        engine.Stored().SetString("NICKNAME", c.before);
         Open();
-        EXPECT_EQ(Obj("Nickname").Get<br::TextLabel>()->text, "Old");
+        EXPECT_EQ(Obj("Nickname").Get<br::TextLabel>()->text, c.before);
         Tap("SettingsButton");
-        EXPECT_EQ(Obj("NicknameInput").Get<br::TextInput>()->text, "");  // not filled from the store
-        if (!c.typed.empty()) Type("NicknameInput", c.typed);
+        EXPECT_EQ(Obj("NicknameInput").Get<br::TextInput>()->text, c.before);
+
+        nlohmann::json edit = brtest::Tap(brtest::CentreOf(engine, Obj("NicknameInput")));
+        for (int i = 0; i < c.erase; ++i) {
+            edit.push_back({{"key", "down"}, {"name", "Backspace"}});
+            edit.push_back({{"key", "up"}, {"name", "Backspace"}});
+        }
+        brtest::PlayInput(engine, edit);
+        if (!c.typed.empty()) Type("NicknameInput", c.typed);  // raw bytes, as the window may pass them
         Tap("OkButton");
         EXPECT_EQ(engine.Stored().GetString("NICKNAME"), c.stored);
         EXPECT_EQ(Obj("Nickname").Get<br::TextLabel>()->text, c.stored);
         EXPECT_FALSE(Shown("NicknameInput"));
+
+        // Opened again, the box holds the name just stored.
+        Tap("SettingsButton");
+        EXPECT_EQ(Obj("NicknameInput").Get<br::TextInput>()->text, c.stored);
     }
 }
 
