@@ -100,7 +100,7 @@ BENCHMARK(LiveBotsClosingIn)->Arg(1000)->Iterations(120)->Unit(benchmark::kMilli
 
 // How the frame's cost grows with the number of bots at a constant density: range(0) bots
 // dropped over range(0) / 100 times the level's width (the ground's 78 m; past its end there
-// is no ground, and they fall as they home in), then their first two seconds. Linear growth keeps "us per
+// is no ground, and they fall as they home in), then their first two seconds. Linear growth keeps "ns per
 // bot-frame" flat. Box2D's share and the engine's are told apart by instruction counts:
 // tools/callgrind-split.py runs this under callgrind and counts both per bot-frame.
 constexpr float kLevelWidth = 78;

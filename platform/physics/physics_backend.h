@@ -231,7 +231,7 @@ struct PhysicsWorld::Impl {
     struct LayerBoxes {
         bool valid = false;
         std::vector<ChildBox> boxes;
-        float widest = 0;  // the widest box's width: how far left of a point a box may start and reach it
+        float widest = 0;    // the widest box's width: how far left of a point a box may start and reach it
         bool sorted = true;  // false if a box is not a number (a body sent to NaN): scanned whole
     };
     std::array<LayerBoxes, 32> layerBoxes;

@@ -854,8 +854,10 @@ const PhysicsWorld::Impl::LayerBoxes& PhysicsWorld::Impl::BoxesOf(size_t layer) 
                 const b2AABB& box = f->GetAABB(i);
                 l.boxes.push_back({box, f, i});
                 const float width = box.upperBound.x - box.lowerBound.x;
-                if (std::isfinite(width)) l.widest = std::max(l.widest, width);
-                else l.sorted = false;
+                if (std::isfinite(width))
+                    l.widest = std::max(l.widest, width);
+                else
+                    l.sorted = false;
             }
     if (l.sorted)
         std::sort(l.boxes.begin(), l.boxes.end(),
@@ -886,8 +888,10 @@ bool PhysicsWorld::OverlapCircle(Vec2 center, float radius, LayerMask mask) cons
             auto end = layer.boxes.end();
             if (layer.sorted) {
                 const float from = box.lowerBound.x - layer.widest - 1e-3f;
-                it = std::partition_point(it, end, [from](const Impl::ChildBox& b) { return b.box.lowerBound.x < from; });
-                end = std::partition_point(it, end, [&box](const Impl::ChildBox& b) { return b.box.lowerBound.x <= box.upperBound.x; });
+                it = std::partition_point(it, end,
+                                          [from](const Impl::ChildBox& b) { return b.box.lowerBound.x < from; });
+                end = std::partition_point(
+                    it, end, [&box](const Impl::ChildBox& b) { return b.box.lowerBound.x <= box.upperBound.x; });
             }
             for (; it != end; ++it) {
                 if (!b2TestOverlap(it->box, box)) continue;

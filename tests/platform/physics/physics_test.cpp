@@ -1,4 +1,3 @@
-#include <functional>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -324,17 +323,18 @@ TEST_F(PhysicsFixture, ColliderThatChangesLayerIsFoundOnItsNewLayerOnly) {
 // A ground check between steps sees what scripts did since the last query in the same
 // frame: each change below comes right after a query that found the old state.
 TEST_F(PhysicsFixture, OverlapQuerySeesChangesMadeSinceTheLastQuery) {
+    enum Change { MoveGround, MoveCart, HideGround };
     struct Case {
         const char* name;
-        std::function<void(SceneObject& ground, SceneObject& cart)> change;
-        Vec2 at;     // where to look afterwards, on the ground layer
+        Change change;  // the ground to (20, 0), the cart carrying the deck to (-20, 0), or the ground hidden
+        Vec2 at;        // where to look afterwards, on the ground layer
         bool found;
     } cases[] = {
-        {"static collider moved away", [](SceneObject& g, SceneObject&) { g.SetPosition({20, 0, 0}); }, {0, 0}, false},
-        {"static collider moved here", [](SceneObject& g, SceneObject&) { g.SetPosition({20, 0, 0}); }, {20, 0}, true},
-        {"body carrying it moved", [](SceneObject&, SceneObject& c) { c.SetPosition({-20, 0, 0}); }, {-20 + 5, 0}, true},
-        {"body carrying it moved away", [](SceneObject&, SceneObject& c) { c.SetPosition({-20, 0, 0}); }, {5, 0}, false},
-        {"hidden", [](SceneObject& g, SceneObject&) { g.SetShown(false); }, {0, 0}, false},
+        {"static collider moved away", MoveGround, {0, 0}, false},
+        {"static collider moved here", MoveGround, {20, 0}, true},
+        {"body carrying it moved here", MoveCart, {-20 + 5, 0}, true},
+        {"body carrying it moved away", MoveCart, {5, 0}, false},
+        {"hidden", HideGround, {0, 0}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -346,7 +346,11 @@ TEST_F(PhysicsFixture, OverlapQuerySeesChangesMadeSinceTheLastQuery) {
         Frames(1);
         ASSERT_TRUE(FoundAt({0, 0}, 0.1f, Mask({kGround})));
         ASSERT_TRUE(FoundAt({5, 0}, 0.1f, Mask({kGround})));
-        c.change(ground, cart);
+        switch (c.change) {
+            case MoveGround: ground.SetPosition({20, 0, 0}); break;
+            case MoveCart: cart.SetPosition({-20, 0, 0}); break;
+            case HideGround: ground.SetShown(false); break;
+        }
         EXPECT_EQ(FoundAt(c.at, 0.1f, Mask({kGround})), c.found);
     }
 }
