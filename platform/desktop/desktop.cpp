@@ -20,6 +20,7 @@
 #include "platform/files/recording.h"
 #include "platform/media/audio.h"
 #include "platform/services/app.h"
+#include "platform/services/store.h"
 
 namespace br {
 namespace {
@@ -94,6 +95,11 @@ std::unique_ptr<DesktopLoop> DesktopLoop::Start(Engine& engine, const DesktopOpt
         SDL_Quit();
         return nullptr;
     }
+    // A copy that saves nothing says so where the player looks (the start told why).
+    if (engine.Stored().KeptByOtherCopy())
+        SDL_SetWindowTitle(window->Handle(), "Bot Rush (progress is kept by the other copy: nothing is saved here)");
+    else if (!engine.Stored().Writes())
+        SDL_SetWindowTitle(window->Handle(), "Bot Rush (the saved progress cannot be read: nothing is saved)");
     // Opening the window may hide it and show it again (a renderer that needs another kind
     // of window makes it anew): that is no news of the player, and must not pause the game.
     SDL_PumpEvents();

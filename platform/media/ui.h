@@ -17,13 +17,15 @@
 #include "platform/core/assets.h"
 #include "platform/core/component.h"
 #include "platform/core/registry.h"
+#include "platform/media/widget.h"
 
 namespace br {
 
 class Engine;
 
-class UIRect : public Component {
+class UIRect : public Widget {
     BR_COMPONENT(UIRect)
+    UIRect() : Widget(true) {}
     Vec2 anchor{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
     Vec2 offset{};
@@ -37,7 +39,7 @@ class UIRect : public Component {
 // Places the widgets below its object in the world: a canvas of `size` canvas units, centred
 // on the object, each canvas unit `unitSize` world units wide. It ignores the object's
 // rotation, so its widgets never show mirrored or tilted.
-class WorldCanvas : public Component {
+class WorldCanvas : public Widget {
     BR_COMPONENT(WorldCanvas)
     Vec2 size{100, 100};
     float unitSize = 0.01f;
@@ -77,7 +79,7 @@ class RichTextLabel : public Component {
     std::vector<Run> Runs() const;
 };
 
-class Image : public Component {
+class Image : public Widget {
     BR_COMPONENT(Image)
     ImageAsset image;
     Color color{};
@@ -86,7 +88,7 @@ class Image : public Component {
 // Calls onPress when a pointer goes down on it, onRelease when that pointer comes up
 // (wherever it is), and onClick when it comes up still over the button. A disabled button
 // is drawn greyed and calls nothing.
-class Button : public Component {
+class Button : public Widget {
     BR_COMPONENT(Button)
     bool interactable = true;
     Bindings onPress;
@@ -111,7 +113,7 @@ private:
     int pressCount_ = 0;
 };
 
-class Slider : public Component {
+class Slider : public Widget {
     BR_COMPONENT(Slider)
     float minValue = 0;
     float maxValue = 1;
@@ -127,7 +129,7 @@ class Slider : public Component {
 
 // An on/off switch. Its handlers get the new state whenever the state changes, also when
 // code sets it; setting the state it already has calls nothing.
-class Toggle : public Component {
+class Toggle : public Widget {
     BR_COMPONENT(Toggle)
     bool isOn = true;
     Bindings onValueChanged;
@@ -141,7 +143,7 @@ class Toggle : public Component {
 
 // A one-line text field. Whatever bytes arrive, the text stays valid UTF-8 (bad bytes
 // become U+FFFD) and at most maxLength characters long; control characters are dropped.
-class TextInput : public Component {
+class TextInput : public Widget {
     BR_COMPONENT(TextInput)
     std::string text;
     int maxLength = 16;  // characters (code points)

@@ -25,6 +25,7 @@
 #include "platform/files/state_dump.h"
 #include "platform/services/store.h"
 #include "platform/media/ui.h"
+#include "platform/media/widget.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/web_page.h"
 #endif
@@ -63,6 +64,9 @@ std::string UsageText() {
            "  --autoplay          an automatic player plays the game through its buttons and\n"
            "                      prints a summary line at the end; in a window a demo that\n"
            "                      any key or touch ends\n"
+           "  --autoplay-player P which automatic player plays (--autoplay implied): expert (the\n"
+           "                      default), novice (a first-time player), novideo (never watches\n"
+           "                      a video)\n"
            "  --ads MODE          the ad network: local (placements ready a few seconds after it\n"
            "                      starts; default), ready (at once), never, unsupported\n"
            "  --ad-result R       what each headless video reports: finished (default), skipped, failed\n"
@@ -128,6 +132,7 @@ RunOptions ParseArgs(const std::vector<std::string>& args) {
         if (flag == "--help" || flag == "-h") noValue(), o.help = true;
         else if (flag == "--version") noValue(), o.version = true;
         else if (flag == "--autoplay") noValue(), o.autoplay = true;
+        else if (flag == "--autoplay-player") o.autoplayPlayer = take(), o.autoplay = true;
         else if (flag == "--headless") noValue(), o.headless = true;
         else if (flag == "--debug") noValue(), o.desktop.debug = true;
         else if (flag == "--fullscreen") noValue(), o.desktop.fullscreen = o.desktop.fullscreenGiven = true;
@@ -678,6 +683,7 @@ void InputPlayer::Run(Engine& engine, const InputEvent& e) {
                 if (!problem.empty()) throw UsageError(e.where + ": /value" + where + ": " + problem);
             });
             if (reached == 0) ReachedNothing(engine, e, "scene " + std::to_string(scene.Number()) + " has no " + e.cls);
+            WidgetsChanged();  // the field may be one that places a widget
             break;
         }
         case K::Move: {
@@ -777,9 +783,13 @@ private:
 
 namespace {
 
-AutoPlayerFactory& AutoPlayers() {
-    static AutoPlayerFactory factory;
-    return factory;
+struct AutoPlayerMaker {
+    AutoPlayerFactory make;
+    std::vector<std::string> kinds;
+};
+AutoPlayerMaker& AutoPlayers() {
+    static AutoPlayerMaker maker;
+    return maker;
 }
 
 bool Given(const RunOptions& o, const char* flag) {
@@ -866,7 +876,9 @@ private:
 
 }  // namespace
 
-void SetAutoPlayerFactory(AutoPlayerFactory factory) { AutoPlayers() = std::move(factory); }
+void SetAutoPlayerFactory(AutoPlayerFactory factory, std::vector<std::string> kinds) {
+    AutoPlayers() = {std::move(factory), std::move(kinds)};
+}
 
 int RunProgram(const std::vector<std::string>& args, const std::function<void(Engine&)>& gameStart) {
     TemporaryFolder scratchData;  // outlives the engine, which saves the store as it ends
@@ -899,7 +911,15 @@ int RunProgram(const std::vector<std::string>& args, const std::function<void(En
         }
         if (!opts.inputFile.empty()) script = ParseInputScript(ReadWholeFile(opts.inputFile), opts.inputFile);
         if (script.recording) TakeRecordingFlags(opts, *script.recording, opts.inputFile);
-        if (opts.autoplay && !AutoPlayers()) throw UsageError("--autoplay: this build has no automatic player");
+        if (opts.autoplay && !AutoPlayers().make) throw UsageError("--autoplay: this build has no automatic player");
+        if (!opts.autoplayPlayer.empty()) {
+            const auto& kinds = AutoPlayers().kinds;
+            if (std::find(kinds.begin(), kinds.end(), opts.autoplayPlayer) == kinds.end()) {
+                std::string list;
+                for (const std::string& k : kinds) list += (list.empty() ? "" : ", ") + k;
+                throw UsageError("--autoplay-player: no player '" + opts.autoplayPlayer + "' (the players: " + list + ")");
+            }
+        }
         if (opts.assetsDir.empty()) opts.assetsDir = DefaultAssetsDir();
         std::error_code ec;
         if (!fs::is_directory(fs::path(opts.assetsDir) / "scenes", ec))
@@ -979,7 +999,7 @@ int RunProgram(const std::vector<std::string>& args, const std::function<void(En
         recorder = std::make_unique<Recorder>(std::move(h));
         player.record = [&](long long frame, const nlohmann::json& e) { recorder->Event(frame, e); };
     }
-    std::unique_ptr<AutoPlayer> autoPlayer = opts.autoplay ? AutoPlayers()(opts.seed) : nullptr;
+    std::unique_ptr<AutoPlayer> autoPlayer = opts.autoplay ? AutoPlayers().make(opts.seed, opts.autoplayPlayer) : nullptr;
     ScreenInput autoScreen;
     if (recorder)
         autoScreen.Router().record = [&](const nlohmann::json& e) { recorder->Event(engine.FrameNumber() - 1, e); };
@@ -1068,6 +1088,7 @@ int RunProgram(const std::vector<std::string>& args, const std::function<void(En
         line["frames"] = engine.FrameNumber();
         autoPlayer->Summary(line);
         line["framesPerSecond"] = realSeconds > 0 ? std::round(engine.FrameNumber() / realSeconds) : 0.0;
+        autoPlayer->Records(line);
         std::cout << line.dump() << std::endl;
     }
     if (!opts.dumpFile.empty()) {

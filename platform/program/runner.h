@@ -80,6 +80,7 @@ struct RunOptions {
     std::string dumpFile;  // "-": standard output
     std::string recordFile;
     bool autoplay = false;
+    std::string autoplayPlayer;  // which automatic player (empty: the game's default)
     std::vector<std::string> given;  // the flags given on the command line
     AdNetworkMode ads = AdNetworkMode::Local;
     ShowResult adResult = ShowResult::Finished;  // what each headless video reports
@@ -175,9 +176,13 @@ public:
     virtual void Stop(Engine& engine, ScreenInput& screen) = 0;
     // Its figures for the summary line (runs, deaths, kills, coins, weapons bought).
     virtual void Summary(nlohmann::ordered_json& out) const = 0;
+    // What lies behind them, at the end of the same line (each life, the bank over time).
+    virtual void Records(nlohmann::ordered_json& /*out*/) const {}
 };
-using AutoPlayerFactory = std::function<std::unique_ptr<AutoPlayer>(uint64_t seed)>;
-void SetAutoPlayerFactory(AutoPlayerFactory factory);
+// Makes the automatic player of a kind (empty: the default one); null for a kind it does
+// not know. kinds lists them for the command line.
+using AutoPlayerFactory = std::function<std::unique_ptr<AutoPlayer>(uint64_t seed, const std::string& kind)>;
+void SetAutoPlayerFactory(AutoPlayerFactory factory, std::vector<std::string> kinds = {});
 
 // The whole program: flags, scene loading, the headless or desktop run, the dump.
 // gameStart is the game's own set-up, run once the engine and its stored values exist and

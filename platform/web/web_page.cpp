@@ -66,6 +66,10 @@ int RunWebPage(std::unique_ptr<Engine> engine, const DesktopOptions& options) {
     page = new WebPage{std::move(engine), nullptr};
     Engine& e = *page->engine;
     e.Stored().saved = SyncStorage;
+    // The page learnt before the start whether another tab keeps the progress.
+    if (EM_ASM_INT({ return Module.botrushKeepsProgress === false ? 1 : 0; }))
+        e.Stored().LeaveToOtherCopy("another tab of this page keeps the progress; this tab plays on with the values "
+                                    "it read and saves nothing");
     page->loop = DesktopLoop::Start(e, options);
     if (!page->loop) return 1;
     // A new tab, which gets no hold on this page.

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -868,6 +869,54 @@ TEST(FocusLossTest, WhatChangedIsWrittenWhenTheWindowLosesFocus) {
     std::filesystem::remove_all(dir);
     BR_NEED_X_SERVER(code != -1);
     EXPECT_EQ(code, 2);
+}
+
+// A copy of the game that saves nothing says so in its window's title, where the player
+// sees it: another copy keeps the progress, or the save could not be read.
+class TitleProbe : public FrameHooks {
+public:
+    void Input(Engine&) override {
+        for (Uint32 id = 1; id < 16 && title.empty(); ++id)
+            if (SDL_Window* w = SDL_GetWindowFromID(id)) title = SDL_GetWindowTitle(w);
+    }
+    std::string title;
+};
+
+TEST(SavesNothingTest, TheWindowTitleSaysWhyNothingIsSaved) {
+    const struct {
+        const char* what;
+        bool otherCopy, saveIsAFolder;
+        const char* title;
+    } cases[] = {
+        {"another copy keeps the progress", true, false,
+         "Bot Rush (progress is kept by the other copy: nothing is saved here)"},
+        {"the save is a folder", false, true, "Bot Rush (the saved progress cannot be read: nothing is saved)"},
+        {"all is well", false, false, "Bot Rush"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string pattern = (std::filesystem::temp_directory_path() / "botrush-title-XXXXXX").string();
+        const std::string dir = mkdtemp(pattern.data());
+        std::optional<Store> first;  // the copy that started first, on the same folder
+        if (c.otherCopy) first.emplace(dir);
+        if (c.saveIsAFolder) std::filesystem::create_directory(dir + "/store.json");
+        EngineOptions o;
+        o.dataDir = dir;
+        Engine engine(o);
+        engine.SetSceneFactory([](Engine& e, int n) { return std::make_unique<Scene>(e, n); });
+        engine.LoadSceneNow(0);
+        TitleProbe probe;
+        DesktopOptions options;
+        options.frames = 2;
+        options.scriptedInput = &probe;
+        const std::string want = c.title;
+        const int code =
+            RunWindowed(engine, options, [&](int code) { return code == 0 ? probe.title == want ? 0 : 3 : 99; });
+        first.reset();
+        std::filesystem::remove_all(dir);
+        if (code == -1) GTEST_SKIP() << "no X server: Xvfb could not be started here";
+        EXPECT_EQ(code, 0);
+    }
 }
 
 }  // namespace
