@@ -144,6 +144,7 @@ struct BodySettings {
     BodyFrame stepFrom{}, stepTo{};
     uint64_t stepToAt = 0;  // the step that left it at stepTo; 0: none since it entered
     bool resting = false;   // has stood at stepTo at every step since stepToAt
+    bool moved = false;     // a script set the body's frame since the last step's record
 };
 struct ColliderSettings {
     ColliderRec* rec;

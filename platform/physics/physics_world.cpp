@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <numbers>
+#include <type_traits>
 
 #include <box2d/b2_distance.h>
 
@@ -37,6 +39,20 @@ Quat Normalized(Quat q) {
     const float n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
     if (n == 0) return Quat::Identity();
     return {q.x / n, q.y / n, q.z / n, q.w / n};
+}
+
+// A field's bits, for telling at a glance that nothing changed.
+template <class T>
+uint32_t Bits(const T& v) {
+    static_assert(sizeof(T) <= sizeof(uint32_t) && std::is_trivially_copyable_v<T>);
+    uint32_t u = 0;
+    std::memcpy(&u, &v, sizeof(T));
+    return u;
+}
+
+template <class T>
+uint32_t Differ(const T& a, const T& b) {
+    return Bits(a) ^ Bits(b);
 }
 
 template <class S>
@@ -311,6 +327,7 @@ void PhysicsWorld::Impl::BodyMoved(RigidBody& rb) {
     // A script moved the object: the body goes there at once.
     const BodyFrame f = FrameOf(*rec->object, rec->pose.Get());
     rec->frame = f;
+    if (rec->slot != kUnlisted) bodies[rec->slot].moved = true;
     b2Body* b = rec->body;
     if (!(b->GetPosition() == f.position) || b->GetAngle() != f.angle) {
         b->SetTransform(f.position, f.angle);
@@ -637,10 +654,17 @@ void PhysicsWorld::Impl::Flush() {
 void PhysicsWorld::Impl::SyncSettings() {
     // Scripts may set the components' public fields directly; apply what changed.
     // Only what is in the world: hidden objects are brought up to date when shown.
-    for (size_t i = 0; i < bodies.size(); ++i) {
-        if (i + 8 < bodies.size()) __builtin_prefetch(bodies[i + 8].rigid);
+    // Most steps nothing changed: the fields' bits are tested all at once, one branch for
+    // each record. Equal bits are equal values unless a value is not a number, which the
+    // field by field tests below then see (a script's NaN mass is held at every step).
+    for (size_t i = 0, n = bodies.size(); i < n; ++i) {
         BodySettings& s = bodies[i];
         const RigidBody& rb = *s.rigid;
+        if ((Differ(rb.gravityScale, s.gravityScale) | Differ(rb.linearDamping, s.linearDamping) |
+             Differ(rb.mass, s.mass) | Differ(rb.bodyType, s.type) | Differ(rb.bullet, s.bullet) |
+             Differ(rb.fixedRotation, s.fixedRotation)) == 0 &&
+            s.mass == s.mass)
+            continue;
         if (rb.gravityScale != s.gravityScale || rb.linearDamping != s.linearDamping) HoldFields(*s.rec);
         if (rb.bodyType != s.type) SetType(*s.rec, rb.bodyType);
         if (rb.gravityScale != s.gravityScale) s.body->SetGravityScale(s.gravityScale = rb.gravityScale);
@@ -653,13 +677,24 @@ void PhysicsWorld::Impl::SyncSettings() {
             ApplyMass(*s.rec);
         }
     }
-    for (size_t i = 0; i < colliders.size(); ++i) {
-        if (i + 8 < colliders.size()) __builtin_prefetch(colliders[i + 8].collider);
+    for (size_t i = 0, n = colliders.size(); i < n; ++i) {
         ColliderSettings& s = colliders[i];
         if (!s.built) continue;  // built afresh at the next flush
         const Collider& c = *s.collider;
-        ColliderRec& rec = *s.rec;
         const int layer = s.object->Layer();
+        // Friction and bounciness are held to numbers; the offset and size may not be ones.
+        uint32_t diff = Differ(layer, s.layer) | Differ(c.isTrigger, s.isTrigger) |
+                        Differ(c.friction, s.friction) | Differ(c.bounciness, s.bounciness) |
+                        Differ(c.offset.x, s.offset.x) | Differ(c.offset.y, s.offset.y);
+        if (s.kind == ShapeKind::Box) {
+            const Vec2 size = static_cast<const BoxCollider&>(c).size;
+            diff |= Differ(size.x, s.size.x) | Differ(size.y, s.size.y);
+            if (diff == 0 && s.offset == s.offset && s.size == s.size) continue;
+        } else if (s.kind == ShapeKind::Circle) {
+            diff |= Differ(static_cast<const CircleCollider&>(c).radius, s.size.x);
+            if (diff == 0 && s.offset == s.offset && s.size.x == s.size.x) continue;
+        }
+        ColliderRec& rec = *s.rec;
         if (layer != s.layer) {
             SetLayer(rec, layer);
             for (b2Fixture* f : rec.fixtures) f->Refilter();
@@ -699,7 +734,7 @@ void PhysicsWorld::Impl::WriteBack() {
     for (size_t i = 0; i < bodies.size(); ++i) {
         if (i + 8 < bodies.size()) __builtin_prefetch(bodies[i + 8].body);
         const b2Body* b = bodies[i].body;
-        if (b->GetType() == b2_staticBody || !b->IsAwake()) continue;
+        if (!b->IsAwake() || b->GetType() == b2_staticBody) continue;
         BodyRec* rec = bodies[i].rec;
         const b2Vec2 p = b->GetPosition();
         const float a = b->GetAngle();
@@ -716,10 +751,14 @@ void PhysicsWorld::Impl::WriteBack() {
 
 void PhysicsWorld::Impl::KeepStepPoses() {
     // Runs after WriteBack, so a body's frame is where this step left it.
+    // A body asleep at rest that no script has moved since keeps its record as it is, so
+    // the piles that sleep cost one look each.
     for (size_t i = 0; i < bodies.size(); ++i) {
-        const b2Body* b = bodies[i].body;
-        if (b->GetType() == b2_staticBody) continue;
         BodySettings& s = bodies[i];
+        const b2Body* b = s.body;
+        if (s.resting && !s.moved && !b->IsAwake()) continue;
+        if (b->GetType() == b2_staticBody) continue;
+        s.moved = false;
         const BodyFrame& now = s.rec->frame;
         const bool lastStepKept = s.stepToAt + 1 == stepsDone || s.resting;
         // A body that stands where the last step left it (most of them sleep) keeps its
