@@ -64,6 +64,7 @@ class RichTextLabel : public Component {
     int fontSize = 32;
     Color color{};
     int align = static_cast<int>(TextAlign::Center);
+    bool bold = false;  // the weight of the text outside <b> tags
 
     struct Run {
         std::string text;
