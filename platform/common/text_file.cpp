@@ -25,7 +25,9 @@ std::string ReadTextFile(const std::string& path, size_t maxBytes, const char* w
     }
     auto tooLarge = [&] {
         ::close(fd);
-        return "is larger than " + std::to_string(maxBytes / kMegabyte) + " MB, the most a " + what + " may be";
+        const std::string most = maxBytes >= kMegabyte ? std::to_string(maxBytes / kMegabyte) + " MB"
+                                                       : std::to_string(maxBytes / 1024) + " KB";
+        return "is larger than " + most + ", the most a " + what + " may be";
     };
     if (static_cast<unsigned long long>(st.st_size) > maxBytes) return tooLarge();
     out.clear();

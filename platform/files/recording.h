@@ -3,17 +3,19 @@
 // started with, then the frame times and the input in the order they came:
 //   {"frame": 0, "recording": {"version": 1, "seed": 1, "scene": 0, "frames": 600,
 //        "ads": "local", "adResult": "finished", "videos": "headless", "screen": [1280, 720],
-//        "store": {...}}}
+//        "store": {...}, "hints": [...]}}
 //   {"frame": f, "dt": S}          frame f and the frames after it took S seconds of real time
 //   {"frame": f, "covered": S}     a video covered the game for S seconds before frame f ran
 //   {"frame": f, "closeVideo": true}  the video's close button, in the last covered call
 //   ...and every input event that the session played, at its frame.
 // "frames" is how many frames the session ran; "videos" is "window" when videos stayed on
 // the screen in real time (a window) and "headless" when they ended at once; "store" is
-// every stored value at the start.
+// every stored value at the start, "hints" the first-time hints already followed then (a
+// recording without it started with none).
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,7 @@ struct RecordingHeader {
     bool videosInWindow = false;
     Vec2 screen{1280, 720};
     nlohmann::json store = nlohmann::json::object();
+    std::set<std::string, std::less<>> hints;
 };
 
 const char* AdNetworkModeName(AdNetworkMode mode);

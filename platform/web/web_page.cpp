@@ -19,6 +19,7 @@
 #include "platform/media/ui.h"
 #include "platform/services/ads.h"
 #include "platform/services/app.h"
+#include "platform/services/hint_memory.h"
 #include "platform/services/store.h"
 
 namespace br {
@@ -64,6 +65,7 @@ int RunWebPage(std::unique_ptr<Engine> engine, const DesktopOptions& options) {
     page = new WebPage{std::move(engine), nullptr};
     Engine& e = *page->engine;
     e.Stored().saved = SyncStorage;
+    e.Hints().saved = SyncStorage;
     page->loop = DesktopLoop::Start(e, options);
     if (!page->loop) return 1;
     // A new tab, which gets no hold on this page.
