@@ -37,7 +37,9 @@ CanvasRect Place(const UIRect& r, const CanvasRect& parent, Vec3 scale) {
 }
 
 bool CatchesPointer(const SceneObject& o) {
-    return o.Get<Image>() || o.Get<Button>() || o.Get<Toggle>() || o.Get<TextInput>() || o.Get<Slider>();
+    const Image* image = o.Get<Image>();
+    return (image && image->blocksPointer) || o.Get<Button>() || o.Get<Toggle>() || o.Get<TextInput>() ||
+           o.Get<Slider>();
 }
 
 }  // namespace

@@ -34,7 +34,9 @@ void RichTextLabel::Describe(TypeBuilder<RichTextLabel>& t) {
 }
 BR_REGISTER(RichTextLabel);
 
-void Image::Describe(TypeBuilder<Image>& t) { t.Field("image", &Image::image).Field("color", &Image::color); }
+void Image::Describe(TypeBuilder<Image>& t) {
+    t.Field("image", &Image::image).Field("color", &Image::color).Field("blocksPointer", &Image::blocksPointer);
+}
 BR_REGISTER(Image);
 
 void Button::Describe(TypeBuilder<Button>& t) {

@@ -79,6 +79,9 @@ class Image : public Component {
     BR_COMPONENT(Image)
     ImageAsset image;
     Color color{};
+    // A picture catches the pointer, so nothing under it is reached; off, touches pass
+    // through it (a hint drawn near the controls must never take their touches).
+    bool blocksPointer = true;
 };
 
 // Calls onPress when a pointer goes down on it, onRelease when that pointer comes up
