@@ -6,8 +6,8 @@
 
 class DeathPanelFit : public br::Script {
     BR_SCRIPT(DeathPanelFit)
-    br::ObjectRef videoButton;          // the double-coins button, the panel's last row
-    float heightWithVideo = 520;        // canvas units
+    br::ObjectRef videoButton;    // the double-coins button, the panel's last row
+    float heightWithVideo = 520;  // canvas units
     float heightWithoutVideo = 420;
 
     void FrameTick() override;

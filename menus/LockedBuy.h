@@ -10,8 +10,8 @@
 
 class LockedBuy : public br::Script {
     BR_SCRIPT(LockedBuy)
-    int entry = 0;        // the shop entry whose buy button this script sits on, 0 to 6
-    br::ObjectRef face;   // covers the buy button while it is disabled
+    int entry = 0;       // the shop entry whose buy button this script sits on, 0 to 6
+    br::ObjectRef face;  // covers the buy button while it is disabled
     br::Ref<ShopTip> tip;
 
     // The locked face, on click.

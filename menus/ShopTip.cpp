@@ -31,7 +31,8 @@ void ShopTip::Explain(int entry) {
     if (level != entry || missing <= 0) return;
     std::string text = needCoins;
     const std::string mark = "{coins}";
-    if (const size_t at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), std::to_string(missing));
+    if (const size_t at = text.find(mark); at != std::string::npos)
+        text.replace(at, mark.size(), std::to_string(missing));
     Say(text);
 }
 

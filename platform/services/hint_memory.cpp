@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/common/text_file.h"
@@ -83,8 +82,10 @@ void HintMemory::Save() {
         std::remove(tmp.c_str());
         if (!saveFailedTold_) {
             const std::string message = "the hints followed cannot be remembered: " + path_ + " cannot be written";
-            if (reporter) reporter(message);
-            else std::cerr << "botrush: " << message << "\n";
+            if (reporter)
+                reporter(message);
+            else
+                std::cerr << "botrush: " << message << "\n";
         }
         saveFailedTold_ = true;
         return;

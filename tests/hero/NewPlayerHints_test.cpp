@@ -45,7 +45,8 @@ TEST(NewPlayerHints, EachGoesWhenDoneAndStaysGoneAfterARestart) {
     TempDir dir;
     // First start: the portal hint from the first frame; a walk into the portal takes it away.
     json d = PlayLevel(dir, R"({"frame": 0, "snapshot": "start"}, {"frame": 0, "down": "rightbtn"},
-                        {"frame": 70, "up": "rightbtn"}, {"frame": 80, "snapshot": "armed"})", 90);
+                        {"frame": 70, "up": "rightbtn"}, {"frame": 80, "snapshot": "armed"})",
+                       90);
     EXPECT_EQ(HintsUp(d["snapshots"][0]), "portal - -");
     EXPECT_EQ(HintsUp(d["snapshots"][1]), "- fire -") << "with a weapon in hand, FIRE is next";
     EXPECT_EQ(brtest::Slurp(dir / "data/hints.json"), br::HintMemory::Serialize({"portal"}));
@@ -54,7 +55,8 @@ TEST(NewPlayerHints, EachGoesWhenDoneAndStaysGoneAfterARestart) {
     d = PlayLevel(dir, R"({"frame": 0, "snapshot": "start"}, {"frame": 0, "down": "rightbtn"},
                    {"frame": 70, "up": "rightbtn"}, {"frame": 80, "snapshot": "armed"},
                    {"frame": 81, "click": "firebtn"}, {"frame": 84, "snapshot": "fired"},
-                   {"frame": 85, "click": "jumpbtn"}, {"frame": 90, "snapshot": "jumped"})", 100);
+                   {"frame": 85, "click": "jumpbtn"}, {"frame": 90, "snapshot": "jumped"})",
+                  100);
     EXPECT_EQ(HintsUp(d["snapshots"][0]), "- - -") << "no weapon yet, and the portal was found before";
     EXPECT_EQ(HintsUp(d["snapshots"][1]), "- fire -");
     EXPECT_EQ(HintsUp(d["snapshots"][2]), "- - jump");
@@ -62,7 +64,8 @@ TEST(NewPlayerHints, EachGoesWhenDoneAndStaysGoneAfterARestart) {
 
     // Third start: nothing, whatever the hero holds.
     d = PlayLevel(dir, R"({"frame": 0, "snapshot": "start"}, {"frame": 0, "down": "rightbtn"},
-                   {"frame": 70, "up": "rightbtn"}, {"frame": 80, "snapshot": "armed"})", 90);
+                   {"frame": 70, "up": "rightbtn"}, {"frame": 80, "snapshot": "armed"})",
+                  90);
     EXPECT_EQ(HintsUp(d["snapshots"][0]), "- - -");
     EXPECT_EQ(HintsUp(d["snapshots"][1]), "- - -");
     EXPECT_EQ(brtest::Slurp(dir / "data/hints.json"), br::HintMemory::Serialize({"fire", "jump", "portal"}));
@@ -75,7 +78,7 @@ TEST(NewPlayerHints, GoWithTheControlsAndNeverStopTheGame) {
     const json d = PlayLevel(dir, R"({"frame": 0, "snapshot": "start"}, {"frame": 30, "snapshot": "later"},
                               {"frame": 31, "click": "PauseButton"}, {"frame": 32, "snapshot": "paused"},
                               {"frame": 33, "click": "ResumeButton"}, {"frame": 34, "snapshot": "resumed"})",
-                       40);
+                             40);
     EXPECT_EQ(d["snapshots"][0]["timeScale"], 1.0);
     EXPECT_GT(d["snapshots"][1]["gameTime"].get<double>(), 0.45);
     EXPECT_EQ(HintsUp(d["snapshots"][1]), "portal - -");

@@ -38,8 +38,8 @@ TEST(LockedBuy, ALockedButtonLooksLockedAndATapSaysWhy) {
       {"frame": 7, "store": {"Total Score": 2500}}, {"frame": 9, "snapshot": "rich"},
       {"frame": 10, "click": "BuyButton1"}, {"frame": 12, "snapshot": "bought"},
       {"frame": 13, "click": "BuyButton6Locked"}, {"frame": 200, "snapshot": "later"}])");
-    const auto r = RunBotrush(dir, "--headless --scene 2 --frames 210 --strict --input " + dir / "in.json" +
-                                       " --dump " + dir / "dump.json");
+    const auto r = RunBotrush(
+        dir, "--headless --scene 2 --frames 210 --strict --input " + dir / "in.json" + " --dump " + dir / "dump.json");
     ASSERT_EQ(r.code, 0) << r.err;
     const json s = json::parse(Slurp(dir / "dump.json"))["snapshots"];
 
