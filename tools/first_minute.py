@@ -70,13 +70,15 @@ def main(argv):
         return 0
 
     cap = frames / 60.0
-    lives, kills = [], 0
+    lives, kills, causes = [], 0, {}
     print("seed  first life (s)  ended by     kill in it")
     for seed, s in zip(seeds, summaries):
         seconds, cause, kill = first_life(s, cap)
         lives.append(seconds)
         kills += kill
+        causes[cause] = causes.get(cause, 0) + 1
         print("%4d  %14.1f  %-11s  %s" % (seed, seconds, cause, "yes" if kill else "no"))
+    print("ended by: " + ", ".join("%s %d" % c for c in sorted(causes.items(), key=lambda c: (-c[1], c[0]))))
     print("%s, %d seeds: median first life %.1f s; a kill in the first life in %d of %d" %
           (player, len(seeds), statistics.median(lives), kills, len(seeds)))
     return 0

@@ -158,7 +158,7 @@ TEST_F(Weapons, TheLaserKillsEveryKindOfBotAndSetsOffATank) {
             EXPECT_EQ(KillsScript::killsValue, 1);
         }
     }
-    Load(15.4f);
+    Load(37.4f);
     Hold(5);
     Fire();
     RunFor(0.4);
