@@ -35,7 +35,7 @@ std::string HintsUp(const json& snapshot) {
 
 json PlayLevel(const TempDir& dir, const std::string& events, int frames) {
     Write(dir / "in.json", "[" + std::string(kHarmless) + ", " + events + "]");
-    const auto r = RunBotrush(dir, "--headless --scene 1 --frames " + std::to_string(frames) + " --input " +
+    const auto r = RunBotrush(dir, "--headless --scene 1 --seed 2 --frames " + std::to_string(frames) + " --input " +
                                        dir / "in.json" + " --dump " + dir / "dump.json");
     EXPECT_EQ(r.code, 0) << r.err;
     return json::parse(Slurp(dir / "dump.json"));
