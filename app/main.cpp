@@ -10,7 +10,7 @@
 #include "platform/program/runner.h"
 
 int main(int argc, char* argv[]) {
-    br::SetAutoPlayerFactory(game::MakeAutoPlayer);
+    br::SetAutoPlayerFactory(game::MakeAutoPlayer, game::AutoPlayerKinds());
     // Sounds switched off in an earlier session stay off from the title screen on.
     return br::RunProgram(std::vector<std::string>(argv + 1, argv + argc),
                           [](br::Engine& engine) { WeaponChanger::ApplyStoredSwitches(engine.Stored(), engine.AudioMixer()); });

@@ -145,7 +145,11 @@ void HEROSCRIPT::OnClickJump() {
 
 void HEROSCRIPT::Normaltime() { SetTimeScale(1); }
 
-void HEROSCRIPT::DeathTime() { SetTimeScale(0); }
+// A restart tapped in the very frame the freeze comes due has already set the pace of the
+// next run: the freeze belongs to the run that is ending and must not carry over into it.
+void HEROSCRIPT::DeathTime() {
+    if (!SceneEnding()) SetTimeScale(0);
+}
 
 // A fixed distance per physics step, so slow time slows the walk with everything else.
 void HEROSCRIPT::PhysicsTick() { Object().Translate({speedX, 0, 0}, br::Space::Self); }

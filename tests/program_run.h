@@ -41,13 +41,18 @@ struct ProgramResult {
     std::string out, err;
 };
 
-// botrush with the shipped assets and the folder as its data folder (a store of its own).
-inline ProgramResult RunBotrush(const TempDir& dir, const std::string& args) {
+// botrush with the shipped assets; env goes before the command ("HOME=/x SDL_VIDEODRIVER=dummy").
+inline ProgramResult RunBotrushIn(const TempDir& dir, const std::string& args, const std::string& env = "") {
     const std::string out = dir / "stdout", err = dir / "stderr";
-    const std::string cmd = std::string(BR_BINARY) + " --assets " BR_SOURCE_DIR "/assets --data-dir " +
-                            (dir / "data") + " " + args + " >" + out + " 2>" + err + " </dev/null";
+    const std::string cmd = env + " " + std::string(BR_BINARY) + " --assets " BR_SOURCE_DIR "/assets " + args + " >" +
+                            out + " 2>" + err + " </dev/null";
     const int status = std::system(cmd.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
+}
+
+// botrush with the shipped assets and the folder as its data folder (a store of its own).
+inline ProgramResult RunBotrush(const TempDir& dir, const std::string& args) {
+    return RunBotrushIn(dir, "--data-dir " + (dir / "data") + " " + args);
 }
 
 }  // namespace brtest

@@ -4,7 +4,7 @@
 # SDL2_mixer and Box2D are compiled for the web from Debian's own source packages, fetched
 # through apt with a configuration of our own (the system's sources and lists are left
 # alone) and checked by apt against Debian's signed archive index. Nothing else is fetched.
-# Usage: tools/setup-web.sh [build-dir]   (then serve the folder, e.g. python3 -m http.server)
+# Usage: tools/setup-web.sh [build-dir]   (then tools/serve-web.py [build-dir] serves it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -15,8 +15,12 @@ deps="$out/deps"
 jobs=${BR_JOBS:-$(nproc)}  # BR_JOBS: fewer, on a machine that others share
 
 # --- what Debian installs ------------------------------------------------------------------
+# The web files: the sounds as Ogg Vorbis (oggenc), the fonts cut to the glyphs the game
+# shows (fontTools), the icons drawn from the game's SVG (rsvg-convert), and every file
+# compressed ahead of time (gzip, brotli).
 packages=(emscripten cmake ninja-build pkg-config dpkg-dev xz-utils fonts-dejavu-core
-  nlohmann-json3-dev libstb-dev debian-archive-keyring)
+  nlohmann-json3-dev libstb-dev debian-archive-keyring vorbis-tools python3 python3-fonttools python3-brotli
+  librsvg2-bin)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -82,12 +86,12 @@ mkdir -p "$prefix/lib/pkgconfig" "$prefix/include"
 common=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DCMAKE_INSTALL_PREFIX="$prefix"
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_POSITION_INDEPENDENT_CODE=OFF
   -Wno-dev)
-# Builds one library once per source version.
+# Builds one library once per source version and set of options (the stamp holds them).
 build_lib() {
   local name=$1 src=$2
   shift 2
   local stamp="$prefix/.built-$name-$(basename "$src")"
-  [ -f "$stamp" ] && return 0
+  [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$*" ] && return 0
   echo "setup-web: building $name for the web"
   rm -rf "$deps/build/$name"
   emcmake cmake -S "$src" -B "$deps/build/$name" "${common[@]}" "$@" > "$deps/build-$name.log" 2>&1 ||
@@ -95,7 +99,7 @@ build_lib() {
   cmake --build "$deps/build/$name" -j"$jobs" >> "$deps/build-$name.log" 2>&1 &&
     cmake --install "$deps/build/$name" >> "$deps/build-$name.log" 2>&1 ||
     { tail -30 "$deps/build-$name.log"; exit 1; }
-  touch "$stamp"
+  printf '%s' "$*" > "$stamp"
 }
 
 # Libraries that need nothing of each other build side by side (their configure steps,
@@ -125,7 +129,7 @@ run_side_by_side \
      -DSDL2IMAGE_XV=OFF -DSDL2IMAGE_JPG_SAVE=OFF' \
   'build_lib SDL2_mixer "${srcdir[libsdl2-mixer]}" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
      -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF \
-     -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS= -DSDL2MIXER_WAVE=ON'
+     -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON'
 jobs=${BR_JOBS:-$(nproc)}
 
 # The static installs write no pkg-config files for the SDL2 add-ons, and emcc answers a
@@ -156,4 +160,4 @@ export PKG_CONFIG_PATH=""
 emcmake cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBR_BUILD_TESTS=OFF -DBR_BUILD_BENCH=OFF \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix;/usr/share/cmake" -DPKG_CONFIG_EXECUTABLE="$(command -v pkg-config)"
 cmake --build "$out" -j"$jobs"
-echo "setup-web: the page is in $out (index.html); serve the folder over HTTP to play it"
+echo "setup-web: the page is in $out (index.html); tools/serve-web.py $out serves it"

@@ -21,6 +21,7 @@ Module.preRun.push(function () {
 (function () {
   var busy = false, again = false;
   Module.botrushSyncStorage = function () {
+    if (!Module.botrushKeepsProgress) return;  // another tab keeps it (below)
     if (busy) { again = true; return; }
     busy = true;
     FS.syncfs(false, function (err) {
@@ -30,6 +31,70 @@ Module.preRun.push(function () {
     });
   };
 })();
+
+// One tab keeps the progress. All tabs of this page share one browser storage, so only the
+// first tab to start copies its data folder there: it holds a Web Lock for as long as it
+// lives (the browser lets go of it when the tab closes or dies). Another tab plays on with
+// what it read, saves nothing, and says so. Browsers without Web Locks ask the open tabs
+// over a BroadcastChannel instead.
+Module.botrushKeepsProgress = true;
+Module.preRun.push(function () {
+  addRunDependency('botrush-keeper');
+  function decided(keeps) {
+    Module.botrushKeepsProgress = keeps;
+    if (!keeps) {
+      console.warn('Bot Rush: another tab keeps the progress; this tab saves nothing.');
+      var note = document.createElement('div');
+      note.textContent = 'Bot Rush is open in another tab, which keeps your progress: nothing you do here is saved.';
+      note.style.cssText = 'position:fixed;left:0;right:0;top:0;padding:6px;background:rgba(0,0,0,0.75);' +
+        'color:#fc6;font:16px/1.3 sans-serif;text-align:center;pointer-events:none;z-index:10';
+      document.body.appendChild(note);
+    }
+    removeRunDependency('botrush-keeper');
+  }
+  if (navigator.locks && navigator.locks.request) {
+    // A reload may start before the page it replaces has let go: a few tries cover that.
+    var tries = 0;
+    (function ask() {
+      navigator.locks.request('botrush-progress', { ifAvailable: true }, function (lock) {
+        if (!lock) {
+          if (++tries < 8) setTimeout(ask, 250);
+          else decided(false);
+          return undefined;
+        }
+        decided(true);
+        return new Promise(function () {});  // held until the tab goes away
+      }).catch(function (err) {
+        // No lock to be had (a sandboxed frame): the tab keeps the progress as it would alone.
+        console.warn('Bot Rush: no lock on the browser storage:', err);
+        decided(true);
+      });
+    })();
+  } else if (typeof BroadcastChannel === 'function') {
+    // Each starting tab claims with a random number. A tab that keeps the progress answers
+    // every claim; tabs that start together answer each other's claim once, and the lowest
+    // number wins.
+    var channel = new BroadcastChannel('botrush-progress');
+    var mine = Math.random(), state = 'asking', answered = {};
+    channel.onmessage = function (e) {
+      var m = e.data || {};
+      if (m.keeper && state === 'asking') { state = 'lost'; return; }
+      if (typeof m.claim !== 'number') return;
+      if (state === 'keeps') { channel.postMessage({ keeper: true }); return; }
+      if (state !== 'asking') return;
+      if (m.claim < mine) state = 'lost';
+      if (!answered[m.claim]) { answered[m.claim] = true; channel.postMessage({ claim: mine }); }
+    };
+    channel.postMessage({ claim: mine });
+    setTimeout(function () {
+      if (state === 'asking') state = 'keeps';
+      if (state !== 'keeps') channel.close();
+      decided(state === 'keeps');
+    }, 500);
+  } else {
+    decided(true);
+  }
+});
 
 // A hidden page (another tab or app, or the page closing) saves what is stored, and its
 // sound pauses until the page is back.
@@ -55,4 +120,35 @@ Module.preRun.push(function () {
   ['touchend', 'mousedown', 'keydown'].forEach(function (type) {
     document.addEventListener(type, allow, { capture: true, passive: true });
   });
+})();
+
+// Held upright the page shows its "turn your phone" screen over the game (index.html's
+// style); the game meanwhile pauses as it does when the page is hidden, and turning back
+// shows it as it was. On a phone the first touch asks for full screen, held sideways, where
+// the browser allows it (an installed page is both already, by its manifest).
+(function () {
+  var upright = window.matchMedia('(orientation: portrait)');
+  var told = false;  // what the game was last told
+  function turned() {
+    if (!calledRun || !Module._br_web_set_upright || upright.matches === told) return;
+    told = upright.matches;
+    Module._br_web_set_upright(told ? 1 : 0);
+  }
+  if (upright.addEventListener) upright.addEventListener('change', turned);
+  else if (upright.addListener) upright.addListener(turned);
+  Module.postRun = Module.postRun || [];
+  Module.postRun.push(turned);
+
+  var asked = false;
+  function sideways() {
+    if (asked || !window.matchMedia('(pointer: coarse)').matches) return;
+    asked = true;
+    var root = document.documentElement;
+    var full = document.fullscreenElement || !root.requestFullscreen ? Promise.resolve()
+                                                                     : root.requestFullscreen({ navigationUI: 'hide' });
+    Promise.resolve(full).then(function () {
+      if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('landscape');
+    }).catch(function () { /* a browser that will not: the turn screen still says what to do */ });
+  }
+  document.addEventListener('touchend', sideways, { capture: true, passive: true });
 })();

@@ -9,22 +9,34 @@
 
 namespace br {
 
-std::string ReadTextFile(const std::string& path, size_t maxBytes, const char* what, std::string& out) {
+std::string ReadTextFile(const std::string& path, size_t maxBytes, const char* what, std::string& out,
+                         TextFileFault* fault) {
+    auto is = [fault](TextFileFault kind) {
+        if (fault) *fault = kind;
+    };
+    is(TextFileFault::None);
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::string("cannot be read: ") + std::strerror(errno);
+    if (fd < 0) {
+        const int err = errno;
+        is(TextFileFault::CannotRead);
+        return std::string("cannot be read: ") + std::strerror(err);
+    }
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         const int err = errno;
         ::close(fd);
+        is(TextFileFault::CannotRead);
         return std::string("cannot be read: ") + std::strerror(err);
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
+        is(TextFileFault::NotRegular);
         return std::string("is not a regular file (a ") + what + " must be one)";
     }
     auto tooLarge = [&] {
         ::close(fd);
+        is(TextFileFault::TooLarge);
         const std::string most = maxBytes >= kMegabyte ? std::to_string(maxBytes / kMegabyte) + " MB"
                                                        : std::to_string(maxBytes / 1024) + " KB";
         return "is larger than " + most + ", the most a " + what + " may be";
@@ -39,6 +51,7 @@ std::string ReadTextFile(const std::string& path, size_t maxBytes, const char* w
         if (n < 0) {
             const int err = errno;
             ::close(fd);
+            is(TextFileFault::CannotRead);
             return std::string("cannot be read: ") + std::strerror(err);
         }
         if (n == 0) break;

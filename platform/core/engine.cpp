@@ -126,15 +126,19 @@ void Engine::RunFrame(float realSeconds) {
     // 4. Delayed calls and waiting routines.
     scene.RunDueCalls();
 
-    // 5. Destroys, then a scene load.
+    // 5. Destroys.
     scene.RunDueDestroys();
     scene.ReleaseDestroyed();
-    SwapInPendingScene();
 
-    // 6. Drawing.
+    // 6. Drawing. Before a scene load, not after: a scene that has only run its creation and
+    // activation still shows what its scene file says (a bank of 0, an empty name, a camera
+    // not yet in place) until its first frame ticks have run.
     if (hooks_) hooks_->Draw(*this);
 
-    // 7. Stored values changed in this frame reach the disk.
+    // 7. A scene load.
+    SwapInPendingScene();
+
+    // 8. Stored values changed in this frame reach the disk.
     store_->SaveChanges(clock_.RealTime());
 }
 

@@ -12,11 +12,14 @@
 //      the scripts, the world step, then delivery of the contacts that began in it;
 //   3. activation of scripts not yet activated, then the frame ticks of shown scripts;
 //   4. delayed calls and waiting routines that have come due;
-//   5. destroys that have come due, and a scene load asked for during the frame: the new
-//      scene's scripts run their creation and activation right there, so the next frame's
-//      input, and this frame's drawing, meet a scene that is ready;
-//   6. drawing (desktop only);
-//   7. stored values that changed are written to disk (at most a few times a second).
+//   5. destroys that have come due;
+//   6. drawing (desktop only): the scene as this frame's ticks left it;
+//   7. a scene load asked for during the frame: the new scene's scripts run their creation
+//      and activation right there, so the next frame's input meets a scene that is ready.
+//      The new scene is first drawn at the end of that next frame, once its first frame
+//      ticks have refreshed what it shows (labels, camera); the frame that asked for the
+//      load shows the old scene one last time;
+//   8. stored values that changed are written to disk (at most a few times a second).
 #pragma once
 
 #include <exception>
@@ -97,6 +100,7 @@ public:
     // Makes and starts a scene at once (start-up and tests): its scripts have run their
     // creation and activation when this returns.
     void LoadSceneNow(int number);
+    bool LoadRequested() const { return pendingLoad_ >= 0; }
     void SetScene(std::unique_ptr<Scene> scene);
     // Loads at the end of this frame.
     void RequestLoad(int number);

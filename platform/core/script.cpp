@@ -40,6 +40,7 @@ SceneObject* Script::Spawn(const ObjectRef& source, Vec3 position, Quat rotation
 void Script::Destroy(SceneObject& object, float delaySeconds) const { GetScene().Destroy(object, delaySeconds); }
 
 void Script::LoadScene(int number) const { GetEngine().RequestLoad(number); }
+bool Script::SceneEnding() const { return GetEngine().LoadRequested(); }
 
 std::shared_ptr<SceneLoad> Script::LoadSceneInBackground(int number) const {
     return GetEngine().RequestBackgroundLoad(number);

@@ -74,6 +74,8 @@ protected:
     void Destroy(SceneObject& object, float delaySeconds = 0) const;
     void LoadScene(int number) const;
     std::shared_ptr<SceneLoad> LoadSceneInBackground(int number) const;
+    // True once this frame has asked for a scene load: the scene ends at the end of the frame.
+    bool SceneEnding() const;
 
     // Starts a waiting routine; its first step runs before this returns.
     void StartRoutine(Routine routine);

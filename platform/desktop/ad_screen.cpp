@@ -134,17 +134,27 @@ void DrawBanner(Painter& p, const LocalAdNetwork& ads, Vec2 screen, double realT
     const float bob = std::abs(std::sin(t * 3.0f)) * 4.0f;
     p.Picture("bot_basic", {b.x + 10, b.y + 6 - bob + 4, b.h - 12, b.h - 12}, kWhite);
     Label(p, "MEGA BOT FACTORY", {b.x + b.h + 2, b.y + 4, 260, b.h * 0.55f}, 22, kGold, true, TextAlign::Left);
-    Label(p, "Build your own bot army!", {b.x + b.h + 2, b.y + b.h * 0.5f, 260, b.h * 0.45f}, 16, kWhite, false,
-          TextAlign::Left);
+    Label(p, "Build your own bot army!", {b.x + b.h + 2, b.y + b.h * 0.5f, 260, b.h * 0.45f}, kAdSmallestText,
+          kWhite, false, TextAlign::Left);
     const Rect play{b.x + b.w - 112, b.y + 12, 100, b.h - 24};
     p.FillRoundedRect(play, 10, kGreen);
     Label(p, "PLAY", play, 20, kWhite);
-    AdBadge(p, {b.x + 2, b.y + 2}, 11, ads.TestMode());
+    // The mark sits on the banner's edge toward the screen's middle, like a tab, where it
+    // covers none of the banner's own picture and text.
+    const float tab = kAdSmallestText * 1.5f;
+    AdBadge(p, {b.x + 6, ads.BannerAt() == BannerPosition::TopCenter ? b.y + b.h + 2 : b.y - tab - 2},
+            kAdSmallestText, ads.TestMode());
 }
 
 }  // namespace
 
 Rect AdCloseButton(Vec2 screen) { return {screen.x - 22 - 64, 22, 64, 64}; }
+
+Rect AdCloseTouchArea(Vec2 screen) {
+    const Rect b = AdCloseButton(screen);
+    const float m = 16;  // 96 logical pixels: 52 CSS pixels on a phone held sideways
+    return {b.x - m, b.y - m, b.w + 2 * m, b.h + 2 * m};
+}
 
 Rect AdBannerRect(Vec2 screen, BannerPosition at) {
     const float w = 468, h = 60;  // the classic full banner
@@ -160,7 +170,7 @@ bool AdVideoEvent(LocalAdNetwork& ads, const SDL_Event& e, Vec2 screen) {
     else if (e.type == SDL_FINGERUP)
         at = {e.tfinger.x * screen.x, e.tfinger.y * screen.y};
     const bool escape = e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat;
-    if (!escape && !AdCloseButton(screen).Contains(at)) return false;
+    if (!escape && !AdCloseTouchArea(screen).Contains(at)) return false;
     ads.CloseVideo();
     return true;
 }

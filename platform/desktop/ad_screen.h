@@ -12,8 +12,12 @@ namespace br {
 
 class Painter;
 
-// Where the video's close button sits on a screen of this logical size.
+// Where the video's close button is drawn on a screen of this logical size, and where a
+// finger reaches it: a thumb's width around the drawing.
 Rect AdCloseButton(Vec2 screen);
+Rect AdCloseTouchArea(Vec2 screen);
+// The smallest text the ad network draws, in logical pixels (its small print).
+constexpr float kAdSmallestText = 19;
 // Where the banner sits.
 Rect AdBannerRect(Vec2 screen, BannerPosition at);
 

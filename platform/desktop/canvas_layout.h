@@ -13,6 +13,8 @@ class SceneObject;
 class Button;
 class Toggle;
 class TextInput;
+class WorldCanvas;
+class UIRect;
 struct View;
 class DrawBlend;
 
@@ -24,6 +26,7 @@ struct Rect {
 struct WidgetBox {
     SceneObject* object = nullptr;
     Rect rect;
+    Rect touch;  // where pointers reach it: the box and its touch margin
     float pixelsPerUnit = 1;  // logical pixels per canvas unit (text sizes follow it)
     bool inWorld = false;
 };
@@ -44,19 +47,33 @@ public:
     // world canvases are left out); drawn: where a world canvas on a moving body is drawn
     // (none: where it is).
     void Build(const Scene& scene, Vec2 screen, const View* view, const DrawBlend* drawn = nullptr);
+    // Moves the boxes on world canvases to where their canvases and the view are now, as
+    // Build would place them; the rest of a layout holds until a widget changes
+    // (platform/media/widget.h).
+    void FollowWorld(const View& view);
     const std::vector<WidgetBox>& Boxes() const { return boxes_; }
     const WidgetBox* Find(const SceneObject& object) const;
     // The canvas size in canvas units (720 high, as wide as the screen's aspect).
     Vec2 CanvasSize() const { return canvas_; }
     Vec2 Screen() const { return screen_; }
 
-    // The topmost widget under the point. Images and widgets that take input catch the
-    // pointer; the press goes to the nearest object at or above the caught one that has a
-    // button, a switch or a text input (so an icon on a button presses the button).
+    // The topmost widget whose touch area holds the point. Images and widgets that take
+    // input catch the pointer; the press goes to the nearest object at or above the caught
+    // one that has a button, a switch or a text input (so an icon on a button presses the
+    // button).
     PointerTarget HitTest(Vec2 point) const;
 
 private:
+    // A box on a world canvas: its rectangle on the canvas (canvas units, y up, bottom left).
+    struct OnWorldCanvas {
+        size_t box;
+        const SceneObject* canvasObject;
+        const WorldCanvas* canvas;
+        const UIRect* ui;
+        Vec2 min, size;
+    };
     std::vector<WidgetBox> boxes_;
+    std::vector<OnWorldCanvas> onWorld_;
     Vec2 canvas_{1280, kCanvasHeight};
     Vec2 screen_{1280, 720};
 };

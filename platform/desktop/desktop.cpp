@@ -13,12 +13,14 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/desktop/front_end.h"
+#include "platform/desktop/input_router.h"
 #include "platform/desktop/sdl_audio.h"
 #include "platform/desktop/window.h"
 #include "platform/desktop/window_memory.h"
 #include "platform/files/recording.h"
 #include "platform/media/audio.h"
 #include "platform/services/app.h"
+#include "platform/services/store.h"
 
 namespace br {
 namespace {
@@ -42,6 +44,18 @@ SdlAudioOutput* InstallAudio(Engine& engine) {
     return raw;
 }
 
+// Whether the events waiting for the next frame say that the player has been away: a
+// browser runs no frames while its page is hidden, and a phone none while its app is in the
+// background, so the frame that hears of it comes back after a long stall.
+bool AwayEventWaiting() {
+    SDL_PumpEvents();
+    SDL_Event events[64];
+    const int n = SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_APP_WILLENTERBACKGROUND, SDL_WINDOWEVENT);
+    for (int i = 0; i < n; ++i)
+        if (LeavesThePlayer(events[i])) return true;
+    return false;
+}
+
 }  // namespace
 
 DesktopLoop::DesktopLoop(Engine& engine, const DesktopOptions& options) : engine_(engine), options_(options) {}
@@ -61,13 +75,17 @@ std::unique_ptr<DesktopLoop> DesktopLoop::Start(Engine& engine, const DesktopOpt
     IMG_Init(IMG_INIT_PNG);
     std::string error;
     DesktopOptions opened = options;
-    if (!options.windowFile.empty()) {
-        std::string problem;
-        if (auto place = LoadWindowPlace(options.windowFile, problem)) {
-            if (!options.sizeGiven) opened.width = place->width, opened.height = place->height;
-            if (!options.fullscreenGiven) opened.fullscreen = place->fullscreen;
-        } else if (!problem.empty()) {
-            engine.Report(problem);
+    bool rememberWindow = !options.windowFile.empty();
+    if (rememberWindow) {
+        const RememberedWindow remembered = LoadWindowPlace(options.windowFile);
+        if (!remembered.problem.empty()) engine.Report(remembered.problem);
+        rememberWindow = remembered.mayWrite;
+        if (remembered.place) {
+            WindowPlace place = *remembered.place;
+            // The display may be smaller than the one the size was saved on.
+            if (SDL_Rect room; SDL_GetDisplayUsableBounds(0, &room) == 0) place = FitToDisplay(place, room.w, room.h);
+            if (!options.sizeGiven) opened.width = place.width, opened.height = place.height;
+            if (!options.fullscreenGiven) opened.fullscreen = place.fullscreen;
         }
     }
     std::unique_ptr<Window> window = Window::Open(opened, error);
@@ -77,8 +95,18 @@ std::unique_ptr<DesktopLoop> DesktopLoop::Start(Engine& engine, const DesktopOpt
         SDL_Quit();
         return nullptr;
     }
+    // A copy that saves nothing says so where the player looks (the start told why).
+    if (engine.Stored().KeptByOtherCopy())
+        SDL_SetWindowTitle(window->Handle(), "Bot Rush (progress is kept by the other copy: nothing is saved here)");
+    else if (!engine.Stored().Writes())
+        SDL_SetWindowTitle(window->Handle(), "Bot Rush (the saved progress cannot be read: nothing is saved)");
+    // Opening the window may hide it and show it again (a renderer that needs another kind
+    // of window makes it anew): that is no news of the player, and must not pause the game.
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_WINDOWEVENT);
     std::unique_ptr<DesktopLoop> loop(new DesktopLoop(engine, options));
     loop->window_ = std::move(window);
+    loop->rememberWindow_ = rememberWindow;
     loop->audio_ = InstallAudio(engine);
     engine.App().SetOpener([&engine](const std::string& url) {
         if (SDL_OpenURL(url.c_str()) != 0) engine.Report("cannot open " + url + ": " + SDL_GetError());
@@ -86,8 +114,8 @@ std::unique_ptr<DesktopLoop> DesktopLoop::Start(Engine& engine, const DesktopOpt
     loop->front_ = std::make_unique<DesktopFrontEnd>(engine, *loop->window_, options.debug);
     loop->front_->SetScriptedInput(options.scriptedInput);
     loop->front_->SetEndDemo(options.endDemo);
-    // Away from the window (another one has the keyboard, or it is minimised) the game has
-    // paused itself through its "Focus Lost" button, and the sound stops too.
+    // Away from the window (another one has the keyboard, or it is minimised or hidden) the
+    // game has paused itself through its "Focus Lost" button, and the sound stops too.
     SdlAudioOutput* audio = loop->audio_;
     loop->front_->Router().onWindowActive = [audio](bool active) { audio->SetSuspended(!active); };
     if (Recorder* rec = options.recorder)
@@ -101,7 +129,7 @@ std::unique_ptr<DesktopLoop> DesktopLoop::Start(Engine& engine, const DesktopOpt
 DesktopLoop::~DesktopLoop() {
     engine_.SetHooks(nullptr);
     engine_.App().SetOpener(nullptr);
-    if (window_ && !options_.windowFile.empty()) {
+    if (window_ && rememberWindow_) {
         window_->NoteSize();
         std::string problem;
         if (!SaveWindowPlace(options_.windowFile, {window_->WindowedWidth(), window_->WindowedHeight(), window_->Fullscreen()},
@@ -121,7 +149,9 @@ bool DesktopLoop::RunFrame() {
     const Uint64 freq = SDL_GetPerformanceFrequency();
     const Uint64 now = SDL_GetPerformanceCounter();
     float dt = static_cast<float>(static_cast<double>(now - last_) / static_cast<double>(freq));
-    if (frame_ == 1) dt = static_cast<float>(kFrameCap);
+    // The time away from a hidden page is no game time: the game pauses in this frame's
+    // input, and must not play the stall's worth of physics before it.
+    if (frame_ == 1 || (dt > kFrameCap && AwayEventWaiting())) dt = static_cast<float>(kFrameCap);
     if (options_.fixedFrameTime > 0) dt = options_.fixedFrameTime;
     const long long before = engine_.FrameNumber();
     if (options_.frameTime) dt = options_.frameTime(before);

@@ -30,7 +30,9 @@ struct DesktopOptions {
     bool fullscreen = false;
     bool sizeGiven = false, fullscreenGiven = false;  // by the command line: these win
     // Where the window's size and full-screen state are remembered for the next start
-    // (empty: not remembered; runs of scripted input and screenshots leave it alone).
+    // (empty: not remembered; runs of scripted input and screenshots leave it alone). A file
+    // that cannot be read is reported and left alone; a remembered size larger than the
+    // display is cut down to it.
     std::string windowFile;
     // Scripted input (an input file) played at the start of each frame, before the
     // player's own; with it the frames run at fixedFrameTime, so a run can be repeated
@@ -69,6 +71,7 @@ private:
     Engine& engine_;
     const DesktopOptions options_;
     std::unique_ptr<Window> window_;
+    bool rememberWindow_ = false;  // its size is written to options_.windowFile at the end
     SdlAudioOutput* audio_ = nullptr;
     std::unique_ptr<DesktopFrontEnd> front_;
     int frames_ = -1;

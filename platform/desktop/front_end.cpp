@@ -22,10 +22,8 @@ namespace {
 
 // The player may not come back: what changed is written now, not a moment later.
 void SaveWhenLeaving(Engine& engine, const SDL_Event& e) {
-    const bool leaving = (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ||
-                         e.type == SDL_APP_WILLENTERBACKGROUND || e.type == SDL_APP_DIDENTERBACKGROUND ||
-                         e.type == SDL_APP_TERMINATING;
-    if (leaving) engine.Stored().SaveIfChanged();
+    if (LeavesThePlayer(e) || e.type == SDL_APP_DIDENTERBACKGROUND || e.type == SDL_APP_TERMINATING)
+        engine.Stored().SaveIfChanged();
 }
 constexpr float kDefaultViewWidth = 20;  // world units across the screen without a camera
 }
@@ -139,6 +137,7 @@ void DesktopFrontEnd::Draw(Engine& engine) {
     if (debug_) DrawOverlay(engine, view_);
     images_.EndFrame();
     text_.EndFrame();
+    if (scripted_) scripted_->Draw(engine);
 }
 
 void DesktopFrontEnd::DrawOverlay(Engine& engine, const View&) {

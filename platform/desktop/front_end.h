@@ -36,6 +36,8 @@ public:
     void SetRealTime(double seconds) { realTime_ = seconds; }
 
     InputRouter& Router() { return router_; }
+    // Scripted input is told each frame's input before the player's, and each frame that
+    // has been drawn, with the scene as it was drawn.
     void SetScriptedInput(FrameHooks* hooks) { scripted_ = hooks; }
     void SetEndDemo(std::function<void(Engine&)> endDemo) { endDemo_ = std::move(endDemo); }
 

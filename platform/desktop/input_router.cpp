@@ -44,6 +44,13 @@ std::string Lower(std::string_view s) {
 }
 }  // namespace
 
+bool LeavesThePlayer(const SDL_Event& e) {
+    if (e.type == SDL_APP_WILLENTERBACKGROUND) return true;
+    if (e.type != SDL_WINDOWEVENT) return false;
+    return e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+           e.window.event == SDL_WINDOWEVENT_HIDDEN;
+}
+
 bool InputRouter::KeyMatches(std::string_view listed, std::string_view pressed) {
     const std::string a = Lower(listed), b = Lower(pressed);
     if (a == b) return true;
@@ -86,11 +93,27 @@ void InputRouter::PointerDown(int64_t pointer, Vec2 point, const CanvasLayout& l
     }
     if (t.toggle) h.toggle = Ref<Toggle>(t.toggle);
     if (t.input) h.input = Ref<TextInput>(t.input);
-    if (h.button || h.toggle || h.input) pointers_[pointer] = std::move(h);
+    // Kept even when it reached nothing: it may still slide onto a button.
+    pointers_[pointer] = std::move(h);
 }
 
 void InputRouter::PointerMove(int64_t pointer, Vec2 point, const CanvasLayout& layout) {
-    if (pointers_.count(pointer)) RecordPointer("move", pointer, point, layout);
+    auto it = pointers_.find(pointer);
+    if (it == pointers_.end()) return;
+    RecordPointer("move", pointer, point, layout);
+    Held& h = it->second;
+    // A press on a switch or a text field stays where it went down.
+    if (h.toggle || h.input) return;
+    Button* to = layout.HitTest(point).button;
+    if (!to || !to->pressOnSlide || to == h.button.Get() || !to->Accepts()) return;
+    const Ref<Button> from = std::move(h.button), target(to);
+    h.button = {};
+    // Let go first, so that the new button's handler has the last word (stop, then walk).
+    if (Button* b = from.Get()) b->Release(false);
+    if (Button* b = target.Get(); b && b->Accepts()) {
+        h.button = target;
+        b->Press();
+    }
 }
 
 void InputRouter::PointerUp(int64_t pointer, Vec2 point, const CanvasLayout& layout) {
@@ -273,31 +296,24 @@ bool InputRouter::Handle(const SDL_Event& e, const Scene& scene, const CanvasLay
             StickMoved(e.caxis.which, e.caxis.axis, e.caxis.value, scene);
             return true;
         case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                case SDL_WINDOWEVENT_MINIMIZED:
-                    // Held keys would never hear their release: a walk would go on by itself.
-                    ReleaseKeys(scene);
-                    Key(kFocusLost, true, false, scene);
-                    Key(kFocusLost, false, false, scene);
-                    if (onWindowActive) onWindowActive(false);
-                    return true;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                case SDL_WINDOWEVENT_RESTORED:
-                    if (onWindowActive) onWindowActive(true);
-                    return true;
-                default:
-                    return false;
-            }
-        case SDL_APP_WILLENTERBACKGROUND:  // a phone's app leaves the screen
-            ReleaseKeys(scene);
-            Key(kFocusLost, true, false, scene);
-            Key(kFocusLost, false, false, scene);
-            if (onWindowActive) onWindowActive(false);
-            return true;
+        case SDL_APP_WILLENTERBACKGROUND:
         case SDL_APP_DIDENTERFOREGROUND:
-            if (onWindowActive) onWindowActive(true);
-            return true;
+            if (LeavesThePlayer(e)) {
+                // Held keys would never hear their release: a walk would go on by itself.
+                ReleaseKeys(scene);
+                Key(kFocusLost, true, false, scene);
+                Key(kFocusLost, false, false, scene);
+                if (onWindowActive) onWindowActive(false);
+                return true;
+            }
+            if (e.type == SDL_APP_DIDENTERFOREGROUND ||
+                (e.type == SDL_WINDOWEVENT &&
+                 (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                  e.window.event == SDL_WINDOWEVENT_SHOWN))) {
+                if (onWindowActive) onWindowActive(true);
+                return true;
+            }
+            return false;
         default:
             return false;
     }

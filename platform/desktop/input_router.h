@@ -6,8 +6,9 @@
 // game controller's: "Pad A", "Pad B", "Pad X", "Pad Y", "Pad Start", "Pad Back", "Pad LB",
 // "Pad RB", the d-pad as "Pad Left", "Pad Right", "Pad Up", "Pad Down", and the left stick
 // pushed past half way as "Stick Left", "Stick Right", "Stick Up", "Stick Down". "Focus Lost"
-// is clicked when the window loses the keyboard or is minimised (a game pauses on it). They
-// arrive as keys of those names, and are recorded so.
+// is clicked when the window loses the player: it loses the keyboard, is minimised or hidden
+// (a web page hidden behind another tab or a locked screen), or a phone's app leaves the
+// screen (a game pauses on it). They arrive as keys of those names, and are recorded so.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,10 @@ namespace br {
 class Scene;
 class CanvasLayout;
 
+// The window or the app has lost the player: focus lost, minimised, hidden, or a phone's
+// app about to leave the screen.
+bool LeavesThePlayer(const SDL_Event& e);
+
 class InputRouter {
 public:
     static constexpr int64_t kMouse = -1;  // pointer id of the mouse; fingers use their own
@@ -38,7 +43,7 @@ public:
     // Pointer positions are logical pixels.
     void PointerDown(int64_t pointer, Vec2 point, const CanvasLayout& layout);
     void PointerUp(int64_t pointer, Vec2 point, const CanvasLayout& layout);
-    // A held pointer that moves; nothing reacts to a move yet but the record.
+    // A held pointer that moves: onto a button that takes a slide, the press moves there.
     void PointerMove(int64_t pointer, Vec2 point, const CanvasLayout& layout);
     // Presses every shown button whose keys list names the key (SDL key names, compared
     // without regard to case; "Ctrl", "Shift" and "Alt" stand for either side's key).
@@ -72,8 +77,8 @@ public:
     // Lets go of every key held, as if each had been released (the window lost the keyboard).
     void ReleaseKeys(const Scene& scene);
 
-    // Called when the window loses the player (focus lost or minimised: false) and when it
-    // has him again (true).
+    // Called when the window loses the player (see LeavesThePlayer: false) and when it has
+    // him again (focus gained, restored, shown, the app back on the screen: true).
     std::function<void(bool)> onWindowActive;
 
     // Game controllers come and go at any time; each is opened when it arrives.

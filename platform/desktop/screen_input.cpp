@@ -3,7 +3,9 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
+#include "platform/media/graphics.h"
 #include "platform/media/ui.h"
+#include "platform/media/widget.h"
 
 namespace br {
 namespace {
@@ -16,9 +18,18 @@ Vec2 ScreenInput::ToScreen(Vec2 canvas) const {
 }
 
 const CanvasLayout& ScreenInput::Layout(Engine& engine) {
-    if (auto v = View::OfScene(engine.CurrentScene(), screen_)) view_ = *v;
-    else view_ = View{{0, 0}, 0, screen_.x / kDefaultViewWidth, screen_};
-    layout_.Build(engine.CurrentScene(), screen_, &view_);
+    const Scene& scene = engine.CurrentScene();
+    const uint64_t count = WidgetGeneration();
+    const bool current = laidOut_ == &scene && laidOutAt_ == count;
+    if (!current) camera_ = View::FirstCamera(scene);
+    view_ = camera_ ? View::OfCamera(*camera_, screen_) : View{{0, 0}, 0, screen_.x / kDefaultViewWidth, screen_};
+    if (current) {
+        layout_.FollowWorld(view_);
+    } else {
+        layout_.Build(scene, screen_, &view_);
+        laidOut_ = &scene;
+        laidOutAt_ = count;
+    }
     return layout_;
 }
 

@@ -16,7 +16,9 @@
 namespace br {
 
 class Engine;
+class Scene;
 class SceneObject;
+class Camera;
 
 class ScreenInput {
 public:
@@ -32,9 +34,14 @@ public:
     // At the start of each frame's input: a text input that went away lets the keyboard go.
     void BeginFrame() { router_.DropStaleFocus(); }
     // The scene changed: everything held is let go without calling handlers.
-    void Reset() { router_.Reset(); }
+    void Reset() {
+        router_.Reset();
+        laidOut_ = nullptr;
+    }
 
-    // The layout of the current scene as it is now.
+    // The layout of the current scene as it is now. It is built again only when a widget
+    // has changed since (platform/media/widget.h); in between, only the boxes on world
+    // canvases follow their objects and the camera.
     const CanvasLayout& Layout(Engine& engine);
     // The middle of a widget in canvas units, if it is on the screen; `pressable` asks
     // that a pointer there reach the widget's own button (nothing covers it).
@@ -49,6 +56,9 @@ private:
     Vec2 screen_;
     View view_;
     CanvasLayout layout_;
+    const Scene* laidOut_ = nullptr;  // the scene that layout_ and camera_ belong to
+    uint64_t laidOutAt_ = 0;          // the widget count they were found at
+    const Camera* camera_ = nullptr;
     InputRouter router_;
 };
 

@@ -39,13 +39,19 @@ View View::OfCamera(const SceneObject& cam, float viewWidth, Vec2 screen) {
 }
 
 std::optional<View> View::OfScene(const Scene& scene, Vec2 screen) {
-    std::optional<View> found;
+    if (const Camera* c = FirstCamera(scene)) return OfCamera(*c, screen);
+    return std::nullopt;
+}
+
+const Camera* View::FirstCamera(const Scene& scene) {
+    const Camera* found = nullptr;
     scene.ForEachObject([&](SceneObject& o) {
-        if (found || !o.Shown()) return;
-        if (const Camera* c = o.Get<Camera>()) found = OfCamera(o, c->viewWidth, screen);
+        if (!found && o.Shown()) found = o.Get<Camera>();
     });
     return found;
 }
+
+View View::OfCamera(const Camera& camera, Vec2 screen) { return OfCamera(camera.Object(), camera.viewWidth, screen); }
 
 PlanarPose PlanarPoseOf(const SceneObject& o) { return PlanarPoseOf(o, o.Position(), o.Rotation()); }
 

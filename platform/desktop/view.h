@@ -10,6 +10,7 @@ namespace br {
 
 class Scene;
 class SceneObject;
+class Camera;
 
 struct View {
     Vec2 center{};          // world point at the middle of the screen
@@ -22,6 +23,8 @@ struct View {
 
     // The view of the first shown camera of the scene, in tree order (none: no camera).
     static std::optional<View> OfScene(const Scene& scene, Vec2 screen);
+    static const Camera* FirstCamera(const Scene& scene);
+    static View OfCamera(const Camera& camera, Vec2 screen);
     static View OfCamera(const SceneObject& cameraObject, float viewWidth, Vec2 screen);
 };
 

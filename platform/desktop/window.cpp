@@ -13,6 +13,12 @@ std::unique_ptr<Window> Window::Open(const DesktopOptions& options, std::string&
     std::unique_ptr<Window> w(new Window());
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+#ifdef __EMSCRIPTEN__
+    // The 2D drawing needs no depth or stencil buffer, and in a browser each one costs a
+    // clear of every pixel every frame.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+#endif
     const int width = options.width > 0 ? options.width : kLogicalWidth;
     const int height = options.height > 0 ? options.height : kLogicalHeight;
     w->window_ = SDL_CreateWindow("Bot Rush", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);

@@ -1,11 +1,15 @@
 #include "platform/desktop/window_memory.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/common/text_file.h"
 
 namespace br {
 namespace {
@@ -13,18 +17,22 @@ constexpr int kMinSide = 160;  // smaller than this is no window to play in
 constexpr int kMaxSide = 16384;
 }  // namespace
 
-std::optional<WindowPlace> LoadWindowPlace(const std::string& path, std::string& problem) {
-    problem.clear();
+RememberedWindow LoadWindowPlace(const std::string& path) {
+    RememberedWindow out;
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in) {
-        problem = path + " cannot be read; the window opens at its usual size";
-        return std::nullopt;
+    if (!std::filesystem::exists(path, ec)) return out;  // nothing yet (or a link to nothing)
+    const std::string usual = "; the window opens at its usual size";
+    std::string text;
+    if (const std::string problem = ReadTextFile(path, kMaxWindowFileBytes, "window file", text); !problem.empty()) {
+        out.problem = path + " " + problem + usual;
+        // A readable file too large to be one holds nonsense, and is written afresh; anything
+        // else (no permission, a device, a folder) could not be read at all.
+        const auto size = std::filesystem::file_size(path, ec);  // of what a link points to
+        out.mayWrite = !ec && size > kMaxWindowFileBytes && ::access(path.c_str(), R_OK) == 0;
+        if (!out.mayWrite) out.problem += ", and the file is left as it is";
+        return out;
     }
-    const nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     const auto side = [&](const char* key) -> std::optional<int> {
         if (!j.is_object() || !j.contains(key) || !j[key].is_number_integer()) return std::nullopt;
         const auto v = j[key].get<long long>();
@@ -33,11 +41,18 @@ std::optional<WindowPlace> LoadWindowPlace(const std::string& path, std::string&
     };
     const auto w = side("width"), h = side("height");
     if (!w || !h || !j.contains("fullscreen") || !j["fullscreen"].is_boolean()) {
-        problem = path + " does not hold a window size (width and height from " + std::to_string(kMinSide) +
-                  " to " + std::to_string(kMaxSide) + ", fullscreen true or false); the window opens at its usual size";
-        return std::nullopt;
+        out.problem = path + " does not hold a window size (width and height from " + std::to_string(kMinSide) +
+                      " to " + std::to_string(kMaxSide) + ", fullscreen true or false)" + usual;
+        return out;
     }
-    return WindowPlace{*w, *h, j["fullscreen"].get<bool>()};
+    out.place = WindowPlace{*w, *h, j["fullscreen"].get<bool>()};
+    return out;
+}
+
+WindowPlace FitToDisplay(WindowPlace place, int displayWidth, int displayHeight) {
+    if (displayWidth > 0) place.width = std::clamp(place.width, std::min(kMinSide, displayWidth), displayWidth);
+    if (displayHeight > 0) place.height = std::clamp(place.height, std::min(kMinSide, displayHeight), displayHeight);
+    return place;
 }
 
 bool SaveWindowPlace(const std::string& path, const WindowPlace& place, std::string& problem) {

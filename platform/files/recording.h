@@ -8,7 +8,8 @@
 //   {"frame": f, "covered": S}     a video covered the game for S seconds before frame f ran
 //   {"frame": f, "closeVideo": true}  the video's close button, in the last covered call
 //   ...and every input event that the session played, at its frame.
-// "frames" is how many frames the session ran; "videos" is "window" when videos stayed on
+// "seed" is the seed the session drew its numbers from (a window session's own, from the
+// clock); "frames" is how many frames the session ran; "videos" is "window" when videos stayed on
 // the screen in real time (a window) and "headless" when they ended at once; "store" is
 // every stored value at the start, "hints" the first-time hints already followed then (a
 // recording without it started with none).
@@ -30,6 +31,8 @@ class Engine;
 
 struct RecordingHeader {
     static constexpr int kVersion = 1;  // what this build writes and plays
+    // The longest session a recording may hold: 100 hours at 60 frames a second.
+    static constexpr long long kMaxFrames = 100LL * 60 * 60 * 60;
 
     int version = kVersion;
     uint64_t seed = 1;

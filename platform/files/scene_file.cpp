@@ -7,6 +7,8 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string_view>
 #include <unordered_map>
@@ -400,9 +402,11 @@ std::string PathOf(const SceneObject& o) {
 
 // --- the loader -------------------------------------------------------------------------
 
+// One file of a scene, parsed; shared by every load of the scene that reads it.
 struct Source {
     std::string file;
-    json doc;
+    std::shared_ptr<const json> parsed;
+    const json& Doc() const { return *parsed; }
 };
 
 class Loader {
@@ -410,20 +414,28 @@ public:
     Loader(Engine& engine, int number, std::string assetsDir)
         : engine_(engine), number_(number), assetsDir_(std::move(assetsDir)) {}
 
-    std::unique_ptr<Scene> Load(const std::vector<SceneSource>& sources) {
-        sources_.reserve(sources.size());
-        for (const SceneSource& s : sources) sources_.push_back({s.file, Parse(s)});
+    std::unique_ptr<Scene> Load(const std::vector<SceneSource>& sources) { return Load(ParseAll(sources)); }
+
+    static std::vector<Source> ParseAll(const std::vector<SceneSource>& sources) {
+        std::vector<Source> parsed;
+        parsed.reserve(sources.size());
+        for (const SceneSource& s : sources) parsed.push_back({s.file, std::make_shared<const json>(Parse(s))});
+        return parsed;
+    }
+
+    std::unique_ptr<Scene> Load(std::vector<Source> sources) {
+        sources_ = std::move(sources);
         for (size_t i = 0; i < sources_.size(); ++i) CheckTopLevel(sources_[i], i == 0);
 
         PhysicsSettings physics;
-        const json& main = sources_.front().doc;
+        const json& main = sources_.front().Doc();
         if (main.contains("physics")) physics = ReadPhysics(sources_.front(), main["physics"]);
         scene_ = std::make_unique<Scene>(engine_, number_, physics);
 
         for (Source& s : sources_) {
             for (const char* list : {"objects", "templates"}) {
-                if (!s.doc.contains(list)) continue;
-                const json& items = s.doc[list];
+                if (!s.Doc().contains(list)) continue;
+                const json& items = s.Doc()[list];
                 const std::string ptr = std::string("/") + list;
                 if (!items.is_array()) Throw(s, ptr, "expected a list of objects, got " + Kind(items));
                 const bool templates = list[0] == 't';
@@ -469,8 +481,9 @@ private:
     }
 
     static void CheckTopLevel(const Source& s, bool isMain) {
-        if (!s.doc.is_object()) Throw(s, "", "expected an object with \"objects\" and \"templates\", got " + Kind(s.doc));
-        for (auto it = s.doc.begin(); it != s.doc.end(); ++it) {
+        const json& doc = s.Doc();
+        if (!doc.is_object()) Throw(s, "", "expected an object with \"objects\" and \"templates\", got " + Kind(doc));
+        for (auto it = doc.begin(); it != doc.end(); ++it) {
             const std::string& k = it.key();
             if (k == "physics") {
                 if (!isMain) Throw(s, "/physics", "only the scene's main file may hold \"physics\"");
@@ -704,20 +717,8 @@ std::string ReadFile(const fs::path& path) {
     return text;
 }
 
-}  // namespace
-
-std::unique_ptr<Scene> LoadSceneSources(Engine& engine, int number, const std::vector<SceneSource>& sources,
-                                        const std::string& assetsDir) {
-    if (sources.empty()) throw SceneFileError("scene " + std::to_string(number) + " has no files");
-    return Loader(engine, number, assetsDir).Load(sources);
-}
-
-std::unique_ptr<Scene> LoadSceneFromString(Engine& engine, int number, std::string_view text,
-                                           const std::string& fileName, const std::string& assetsDir) {
-    return LoadSceneSources(engine, number, {SceneSource{fileName, std::string(text)}}, assetsDir);
-}
-
-std::unique_ptr<Scene> LoadSceneFiles(Engine& engine, const std::string& assetsDir, int number) {
+// The files of scene `number`: its main file, then its folder's files by name.
+std::vector<SceneSource> ReadSceneFiles(const std::string& assetsDir, int number) {
     const fs::path dir = fs::path(assetsDir) / "scenes";
     const fs::path main = dir / (std::to_string(number) + ".json");
     std::error_code ec;
@@ -734,11 +735,36 @@ std::unique_ptr<Scene> LoadSceneFiles(Engine& engine, const std::string& assetsD
                   [](const fs::path& a, const fs::path& b) { return a.filename().string() < b.filename().string(); });
         for (const auto& f : files) sources.push_back({f.string(), ReadFile(f)});
     }
-    return LoadSceneSources(engine, number, sources, assetsDir);
+    return sources;
+}
+
+}  // namespace
+
+std::unique_ptr<Scene> LoadSceneSources(Engine& engine, int number, const std::vector<SceneSource>& sources,
+                                        const std::string& assetsDir) {
+    if (sources.empty()) throw SceneFileError("scene " + std::to_string(number) + " has no files");
+    return Loader(engine, number, assetsDir).Load(sources);
+}
+
+std::unique_ptr<Scene> LoadSceneFromString(Engine& engine, int number, std::string_view text,
+                                           const std::string& fileName, const std::string& assetsDir) {
+    return LoadSceneSources(engine, number, {SceneSource{fileName, std::string(text)}}, assetsDir);
+}
+
+std::unique_ptr<Scene> LoadSceneFiles(Engine& engine, const std::string& assetsDir, int number) {
+    return LoadSceneSources(engine, number, ReadSceneFiles(assetsDir, number), assetsDir);
 }
 
 void InstallSceneFiles(Engine& engine, const std::string& assetsDir) {
-    engine.SetSceneFactory([assetsDir](Engine& e, int n) { return LoadSceneFiles(e, assetsDir, n); });
+    // Each scene's files are read and parsed once in a run: loading the scene again (a
+    // restart) only builds it, which keeps the load within a frame or two on a phone. A
+    // file that fails is read again at the next load.
+    auto parsed = std::make_shared<std::map<int, std::vector<Source>>>();
+    engine.SetSceneFactory([assetsDir, parsed](Engine& e, int n) {
+        auto it = parsed->find(n);
+        if (it == parsed->end()) it = parsed->emplace(n, Loader::ParseAll(ReadSceneFiles(assetsDir, n))).first;
+        return Loader(e, n, assetsDir).Load(it->second);
+    });
 }
 
 std::string SetFieldFromJson(Component& component, const FieldInfo& field, const nlohmann::json& value,

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <ostream>
+#include <sstream>
 
 #include "platform/common/float_text.h"
 #include "platform/core/engine.h"
@@ -230,13 +232,48 @@ ojson DumpState(Engine& engine, const std::string& label, long long frame) {
     return s;
 }
 
+// Text from the game (names, typed nicknames, stored strings) is not always valid UTF-8;
+// the dump shows such bytes as U+FFFD rather than failing.
+std::string StateText(const ojson& state) { return state.dump(1, ' ', false, ojson::error_handler_t::replace); }
+
 std::string DumpText(const std::vector<ojson>& snapshots, const ojson& final) {
-    ojson doc = ojson::object();
-    doc["snapshots"] = snapshots;
-    doc["final"] = final;
-    // Text from the game (names, typed nicknames, stored strings) is not always valid UTF-8;
-    // the dump shows such bytes as U+FFFD rather than failing.
-    return doc.dump(1, ' ', false, ojson::error_handler_t::replace) + "\n";
+    std::vector<std::string> texts;
+    texts.reserve(snapshots.size());
+    for (const ojson& s : snapshots) texts.push_back(StateText(s));
+    return JoinDumpText(texts, final);
+}
+
+namespace {
+
+// A state's text set `indent` spaces in, from its second line on (a string in JSON holds
+// no raw line break, so every one of them starts a line).
+void WriteIndented(std::ostream& out, const std::string& text, const char* indent) {
+    size_t from = 0;
+    for (size_t nl; (nl = text.find('\n', from)) != std::string::npos; from = nl + 1) {
+        out.write(text.data() + from, static_cast<std::streamsize>(nl + 1 - from));
+        out << indent;
+    }
+    out.write(text.data() + from, static_cast<std::streamsize>(text.size() - from));
+}
+
+}  // namespace
+
+// The layout that ojson::dump(1) gives {"snapshots": [...], "final": {...}}.
+void WriteDump(std::ostream& out, const std::vector<std::string>& snapshotTexts, const ojson& final) {
+    out << "{\n \"snapshots\": [";
+    for (size_t i = 0; i < snapshotTexts.size(); ++i) {
+        out << (i == 0 ? "\n  " : ",\n  ");
+        WriteIndented(out, snapshotTexts[i], "  ");
+    }
+    out << (snapshotTexts.empty() ? "]" : "\n ]") << ",\n \"final\": ";
+    WriteIndented(out, StateText(final), " ");
+    out << "\n}\n";
+}
+
+std::string JoinDumpText(const std::vector<std::string>& snapshotTexts, const ojson& final) {
+    std::ostringstream out;
+    WriteDump(out, snapshotTexts, final);
+    return std::move(out).str();
 }
 
 }  // namespace br

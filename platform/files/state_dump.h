@@ -21,6 +21,7 @@
 // (rotations to a thousandth of a degree).
 #pragma once
 
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,12 @@ nlohmann::ordered_json DumpField(const Component& component, const FieldInfo& fi
 
 // The whole dump as text, ending in a newline.
 std::string DumpText(const std::vector<nlohmann::ordered_json>& snapshots, const nlohmann::ordered_json& final);
+// One state as a dump writes it on its own; the dump made of such texts has the same bytes
+// as the one made of the states themselves.
+std::string StateText(const nlohmann::ordered_json& state);
+std::string JoinDumpText(const std::vector<std::string>& snapshotTexts, const nlohmann::ordered_json& final);
+// The same, written straight to a stream (a long run's snapshots are not copied once more).
+void WriteDump(std::ostream& out, const std::vector<std::string>& snapshotTexts, const nlohmann::ordered_json& final);
 
 // A float in its shortest form that reads back as the same float (-0 becomes 0).
 double TidyFloat(float value);

@@ -15,6 +15,7 @@
 #include "platform/core/assets.h"
 #include "platform/core/component.h"
 #include "platform/core/registry.h"
+#include "platform/media/widget.h"
 
 namespace br {
 
@@ -55,7 +56,7 @@ private:
 };
 
 // The view: viewWidth world units across the screen, centred on its object.
-class Camera : public Component {
+class Camera : public Widget {
     BR_COMPONENT(Camera)
     float viewWidth = 20;
     Color background{0.45f, 0.7f, 0.95f, 1};

@@ -12,6 +12,7 @@ namespace br {
 void UIRect::Describe(TypeBuilder<UIRect>& t) {
     t.Field("anchor", &UIRect::anchor).Field("pivot", &UIRect::pivot).Field("offset", &UIRect::offset);
     t.Field("size", &UIRect::size).Field("order", &UIRect::order);
+    t.Field("touchMargin", &UIRect::touchMargin).Range(0, 1000);
 }
 BR_REGISTER(UIRect);
 
@@ -42,7 +43,7 @@ BR_REGISTER(Image);
 void Button::Describe(TypeBuilder<Button>& t) {
     t.Field("interactable", &Button::interactable).Field("onPress", &Button::onPress);
     t.Field("onRelease", &Button::onRelease).Field("onClick", &Button::onClick).Field("keys", &Button::keys);
-    t.Field("disabledTint", &Button::disabledTint);
+    t.Field("disabledTint", &Button::disabledTint).Field("pressOnSlide", &Button::pressOnSlide);
 }
 BR_REGISTER(Button);
 

@@ -17,24 +17,29 @@
 #include "platform/core/assets.h"
 #include "platform/core/component.h"
 #include "platform/core/registry.h"
+#include "platform/media/widget.h"
 
 namespace br {
 
 class Engine;
 
-class UIRect : public Component {
+class UIRect : public Widget {
     BR_COMPONENT(UIRect)
+    UIRect() : Widget(true) {}
     Vec2 anchor{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
     Vec2 offset{};
     Vec2 size{100, 100};
     int order = 0;  // among widgets, higher draws on top and gets pointer events first
+    // Canvas units on each side of the box where pointers still reach it, so that a small
+    // drawing takes a thumb-sized touch.
+    Vec2 touchMargin{};
 };
 
 // Places the widgets below its object in the world: a canvas of `size` canvas units, centred
 // on the object, each canvas unit `unitSize` world units wide. It ignores the object's
 // rotation, so its widgets never show mirrored or tilted.
-class WorldCanvas : public Component {
+class WorldCanvas : public Widget {
     BR_COMPONENT(WorldCanvas)
     Vec2 size{100, 100};
     float unitSize = 0.01f;
@@ -75,7 +80,7 @@ class RichTextLabel : public Component {
     std::vector<Run> Runs() const;
 };
 
-class Image : public Component {
+class Image : public Widget {
     BR_COMPONENT(Image)
     ImageAsset image;
     Color color{};
@@ -87,7 +92,7 @@ class Image : public Component {
 // Calls onPress when a pointer goes down on it, onRelease when that pointer comes up
 // (wherever it is), and onClick when it comes up still over the button. A disabled button
 // is drawn greyed and calls nothing.
-class Button : public Component {
+class Button : public Widget {
     BR_COMPONENT(Button)
     bool interactable = true;
     Bindings onPress;
@@ -95,6 +100,9 @@ class Button : public Component {
     Bindings onClick;
     std::vector<std::string> keys;  // keyboard keys that press this button (SDL key names)
     Color disabledTint{0.55f, 0.55f, 0.55f, 0.8f};
+    // A held pointer that slides onto it lets go of what it held (no click) and presses
+    // it: a thumb rocks from one direction button to the other without lifting.
+    bool pressOnSlide = false;
 
     void SetEnabled(bool enabled) { interactable = enabled; }
     bool Enabled() const { return interactable; }
@@ -109,7 +117,7 @@ private:
     int pressCount_ = 0;
 };
 
-class Slider : public Component {
+class Slider : public Widget {
     BR_COMPONENT(Slider)
     float minValue = 0;
     float maxValue = 1;
@@ -125,7 +133,7 @@ class Slider : public Component {
 
 // An on/off switch. Its handlers get the new state whenever the state changes, also when
 // code sets it; setting the state it already has calls nothing.
-class Toggle : public Component {
+class Toggle : public Widget {
     BR_COMPONENT(Toggle)
     bool isOn = true;
     Bindings onValueChanged;
@@ -139,7 +147,7 @@ class Toggle : public Component {
 
 // A one-line text field. Whatever bytes arrive, the text stays valid UTF-8 (bad bytes
 // become U+FFFD) and at most maxLength characters long; control characters are dropped.
-class TextInput : public Component {
+class TextInput : public Widget {
     BR_COMPONENT(TextInput)
     std::string text;
     int maxLength = 16;  // characters (code points)

@@ -113,6 +113,12 @@ public:
     // earlier delivery reaches neither side. Scripts still waiting for activation are
     // activated first.
     void DeliverContacts();
+    // Sees each contact just before it is delivered, with the objects of its two colliders
+    // and whether it is a trigger contact, for a tool that watches play (the automatic
+    // player's tally of how each life ends). It looks and changes nothing.
+    using ContactWatch = std::function<void(const SceneObject& a, const SceneObject& b, bool trigger)>;
+    void WatchContacts(ContactWatch watch) { watch_ = std::move(watch); }
+
     // Is any shown collider (solid or trigger) on the mask's layers inside the circle?
     bool OverlapCircle(Vec2 center, float radius, LayerMask mask) const;
 
@@ -143,6 +149,7 @@ public:
 
 private:
     std::unique_ptr<Impl> impl_;
+    ContactWatch watch_;
 };
 
 }  // namespace br

@@ -774,6 +774,7 @@ void PhysicsWorld::DeliverContacts() {
         SceneObject* a = ev.colliderA.Get();
         SceneObject* b = ev.colliderB.Get();
         if (!a || !b) continue;
+        if (watch_) watch_(*a, *b, ev.trigger);
         // Each side: the collider's object, then its body's object when that is an ancestor.
         Tell(ev.colliderA, *b, ev.trigger);
         if (ev.bodyA.Raw() != ev.colliderA.Raw()) Tell(ev.bodyA, *b, ev.trigger);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <random>
 #include <sstream>
 
 #include "platform/common/json_problem.h"
@@ -25,6 +26,7 @@
 #include "platform/services/hint_memory.h"
 #include "platform/services/store.h"
 #include "platform/media/ui.h"
+#include "platform/media/widget.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/web_page.h"
 #endif
@@ -44,17 +46,28 @@ std::string UsageText() {
            "  --dt S              frame time in seconds for headless runs and input files (default 1/60,\n"
            "                      at most 1/3, the clock's ceiling on one frame)\n"
            "  --strict            an input event that reaches nothing stops the run (exit code 2)\n"
-           "  --seed N            seed of the random generator (default 1)\n"
+           "  --seed N            seed of the random generator (default 1 headless and with --input, a\n"
+           "                      recording's own with one; in a window a new one each session, which\n"
+           "                      --record files keep)\n"
            "  --data-dir DIR      where the stored values live (default: the player's data folder;\n"
-           "                      headless: an empty temporary folder, removed at the end)\n"
-           "  --assets DIR        where the assets live (default: beside the program)\n"
-           "  --input FILE        input events to play (a JSON list; see platform/program/runner.h)\n"
+           "                      headless, with --input or with --autoplay a temporary folder of the\n"
+           "                      run's own, removed at the end, so the player's progress is left\n"
+           "                      alone: empty, or the stored values of the recording it plays)\n"
+           "  --assets DIR        where the assets live (default: beside the program, or where it is\n"
+           "                      installed, ../share/games/botrush from its folder)\n"
+           "  --input FILE        input events to play (a JSON list; see platform/program/runner.h),\n"
+           "                      at most " +
+           std::to_string(kMaxInputFileBytes / kMegabyte) + " MB and " + std::to_string(kMaxInputEvents) +
+           " events\n"
            "  --dump FILE         write the state dump as JSON to FILE ('-': standard output)\n"
            "  --record FILE       write the session as an input file that plays it back\n"
            "                      (--input FILE --headless replays it to the same state)\n"
            "  --autoplay          an automatic player plays the game through its buttons and\n"
            "                      prints a summary line at the end; in a window a demo that\n"
            "                      any key or touch ends\n"
+           "  --autoplay-player P which automatic player plays (--autoplay implied): expert (the\n"
+           "                      default), novice (a first-time player), novideo (never watches\n"
+           "                      a video)\n"
            "  --ads MODE          the ad network: local (placements ready a few seconds after it\n"
            "                      starts; default), ready (at once), never, unsupported\n"
            "  --ad-result R       what each headless video reports: finished (default), skipped, failed\n"
@@ -62,6 +75,7 @@ std::string UsageText() {
            "  --debug             frame rate and physics shapes (window only; also F1)\n"
            "  --fullscreen        start in full screen (window only)\n"
            "  --width W --height H  window size (default 1280 x 720)\n"
+           "  --version           the game's version\n"
            "  --help              this text\n";
 }
 
@@ -117,7 +131,9 @@ RunOptions ParseArgs(const std::vector<std::string>& args) {
         };
         if (flag.rfind("--", 0) == 0) o.given.push_back(flag);
         if (flag == "--help" || flag == "-h") noValue(), o.help = true;
+        else if (flag == "--version") noValue(), o.version = true;
         else if (flag == "--autoplay") noValue(), o.autoplay = true;
+        else if (flag == "--autoplay-player") o.autoplayPlayer = take(), o.autoplay = true;
         else if (flag == "--headless") noValue(), o.headless = true;
         else if (flag == "--debug") noValue(), o.desktop.debug = true;
         else if (flag == "--fullscreen") noValue(), o.desktop.fullscreen = o.desktop.fullscreenGiven = true;
@@ -230,7 +246,11 @@ RecordingHeader ParseRecordingHeader(const json& h, const std::string& where) {
         throw UsageError(where + ": the recording's \"seed\" is a whole number from 0, not " + Shape(h["seed"]));
     r.seed = h["seed"].get<uint64_t>();
     r.scene = whole("scene", 0, 999).get<int>();
-    r.frames = whole("frames", 0, 1'000'000'000'000LL).get<long long>();
+    if (const json& f = h["frames"]; f.is_number_unsigned() && f.get<uint64_t>() > RecordingHeader::kMaxFrames)
+        throw UsageError(where + ": the recording's \"frames\" asks for " + f.dump() +
+                         " frames, more than a session runs (at most " + std::to_string(RecordingHeader::kMaxFrames) +
+                         ", 100 hours at 60 frames a second)");
+    r.frames = whole("frames", 0, RecordingHeader::kMaxFrames).get<long long>();
     auto named = [&](const char* k, std::initializer_list<const char*> names) {
         const json& v = h[k];
         for (const char* n : names)
@@ -271,7 +291,42 @@ RecordingHeader ParseRecordingHeader(const json& h, const std::string& where) {
 
 }  // namespace
 
+namespace {
+
+// How many items the list that the text holds has, counted on the text itself (its commas
+// outside strings at the list's own depth), before a tree of them is built.
+size_t CountListItems(const std::string& text) {
+    size_t items = 0;
+    int depth = 0;
+    bool inString = false, any = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') inString = true;
+        if (c == '[' || c == '{') ++depth;
+        else if (c == ']' || c == '}') --depth;
+        else if (c == ',' && depth == 1) ++items;
+        if (depth >= 1 && c != ' ' && c != '\n' && c != '\r' && c != '\t' && !(depth == 1 && (c == '[' || c == ',')))
+            any = true;
+    }
+    return any ? items + 1 : 0;
+}
+
+}  // namespace
+
 InputScript ParseInputScript(const std::string& text, const std::string& fileName) {
+    if (text.size() > kMaxInputFileBytes)
+        throw UsageError(fileName + ": " + std::to_string(text.size() / kMegabyte) +
+                         " MB is more than an input file may hold (at most " +
+                         std::to_string(kMaxInputFileBytes / kMegabyte) + " MB)");
+    if (const size_t items = CountListItems(text); items > kMaxInputEvents)
+        throw UsageError(fileName + ": " + std::to_string(items) +
+                         " events are more than an input file may hold (at most " + std::to_string(kMaxInputEvents) +
+                         ")");
     json doc;
     const std::string problem = ParseJsonText(text, doc);
     if (!problem.empty()) throw UsageError(fileName + ": bad JSON: " + problem);
@@ -283,7 +338,9 @@ InputScript ParseInputScript(const std::string& text, const std::string& fileNam
     InputScript script;
     std::vector<InputEvent>& events = script.events;
     for (size_t i = 0; i < doc.size(); ++i) {
-        const json& j = doc[i];
+        // Each event's tree goes as soon as it has been read, so the whole file's tree and
+        // all of its events are never held at once.
+        const json j = std::move(doc[i]);
         std::string where = fileName + ": event " + std::to_string(i);
         if (!j.is_object()) throw UsageError(where + ": expected an object, got " + Shape(j));
         if (!j.contains("frame") || !j["frame"].is_number_integer() || j["frame"].get<int64_t>() < 0)
@@ -312,7 +369,7 @@ InputScript ParseInputScript(const std::string& text, const std::string& fileNam
                 throw UsageError(where + ": unknown key '" + it.key() + "' for a \"" + action + "\" event");
 
         const json& a = j[action];
-        e.source = j;
+        e.source = j.dump(-1, ' ', false, json::error_handler_t::replace);
         if (action == "recording") {
             if (i != 0 || e.frame != 0)
                 throw UsageError(where + ": a recording's header is its first event, at frame 0");
@@ -438,8 +495,10 @@ InputScript ParseInputScript(const std::string& text, const std::string& fileNam
         }
         events.push_back(std::move(e));
     }
-    std::stable_sort(events.begin(), events.end(),
-                     [](const InputEvent& x, const InputEvent& y) { return x.frame < y.frame; });
+    // Files are mostly written in frame order already; sorting asks for a buffer of half of them.
+    auto byEventFrame = [](const InputEvent& x, const InputEvent& y) { return x.frame < y.frame; };
+    if (!std::is_sorted(events.begin(), events.end(), byEventFrame))
+        std::stable_sort(events.begin(), events.end(), byEventFrame);
     if (script.recording) {
         auto byFrame = [](const auto& x, const auto& y) { return x.first < y.first; };
         std::stable_sort(script.frameTimes.begin(), script.frameTimes.end(), byFrame);
@@ -493,6 +552,13 @@ void InputPlayer::Covered(Engine& engine) {
 
 void InputPlayer::SceneChanged(Engine&) { screen_.Reset(); }
 
+std::vector<nlohmann::ordered_json> InputPlayer::Snapshots() const {
+    std::vector<nlohmann::ordered_json> out;
+    out.reserve(snapshots_.size());
+    for (const std::string& text : snapshots_) out.push_back(nlohmann::ordered_json::parse(text));
+    return out;
+}
+
 namespace {
 
 SceneObject& FindNamed(Engine& engine, const InputEvent& e) {
@@ -529,7 +595,8 @@ void ForEachInstance(const Scene& scene, const std::string& cls, bool withTempla
 void InputPlayer::Run(Engine& engine, const InputEvent& e) {
     using K = InputEvent::Kind;
     Scene& scene = engine.CurrentScene();
-    if (record) record(e.kind == K::CloseVideo ? engine.FrameNumber() : engine.FrameNumber() - 1, e.source);
+    if (record && !e.source.empty())
+        record(e.kind == K::CloseVideo ? engine.FrameNumber() : engine.FrameNumber() - 1, json::parse(e.source));
     switch (e.kind) {
         case K::Pointer: {
             const Vec2 at{e.to.x, e.to.y};
@@ -627,6 +694,7 @@ void InputPlayer::Run(Engine& engine, const InputEvent& e) {
                 if (!problem.empty()) throw UsageError(e.where + ": /value" + where + ": " + problem);
             });
             if (reached == 0) ReachedNothing(engine, e, "scene " + std::to_string(scene.Number()) + " has no " + e.cls);
+            WidgetsChanged();  // the field may be one that places a widget
             break;
         }
         case K::Move: {
@@ -648,7 +716,8 @@ void InputPlayer::Run(Engine& engine, const InputEvent& e) {
             // is that of the end of frame f, and so is its game time.
             nlohmann::ordered_json state = DumpState(engine, e.target, engine.FrameNumber() - 1);
             state["gameTime"] = engine.GetClock().FrameStartTime();
-            snapshots_.push_back(std::move(state));
+            snapshots_.push_back(StateText(state));
+            snapshots_.back().shrink_to_fit();  // the text grew by doubling
             break;
         }
     }
@@ -660,21 +729,31 @@ namespace {
 
 std::string ReadWholeFile(const std::string& path) {
     std::string text;
-    const std::string problem = ReadTextFile(path, 256 * kMegabyte, "input file", text);
+    const std::string problem = ReadTextFile(path, kMaxInputFileBytes, "recording or input file", text);
     if (!problem.empty()) throw UsageError(path + ": " + problem);
     return text;
 }
 
+// The assets beside the program (its build folder), else where an install lays them out:
+// share/games/botrush under the prefix, beside the program's games/ folder, so that any
+// prefix works. Neither there: the one beside it, for the message.
 std::string DefaultAssetsDir() {
-    if (char* base = SDL_GetBasePath()) {
-        std::string dir = std::string(base) + "assets";
-        SDL_free(base);
-        return dir;
+    fs::path base;
+    if (char* path = SDL_GetBasePath()) {
+        base = path;
+        SDL_free(path);
+    } else {
+        std::error_code ec;
+        const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+        if (ec) return "assets";
+        base = exe.parent_path();
     }
+    const fs::path beside = base / "assets";
+    const fs::path installed = (base / ".." / "share" / "games" / "botrush").lexically_normal();
     std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) return (exe.parent_path() / "assets").string();
-    return "assets";
+    if (!fs::is_directory(beside / "scenes", ec) && fs::is_directory(installed / "scenes", ec))
+        return installed.string();
+    return beside.string();
 }
 
 std::string DefaultDataDir() {
@@ -686,8 +765,8 @@ std::string DefaultDataDir() {
     return "";
 }
 
-// A folder of the run's own for the stored values, removed when the run ends: a headless
-// run starts from an empty store and leaves the player's progress alone.
+// A folder of the run's own for the stored values, removed when the run ends: a run that
+// plays itself starts from a store of its own and leaves the player's progress alone.
 class TemporaryFolder {
 public:
     TemporaryFolder() = default;
@@ -715,13 +794,36 @@ private:
 
 namespace {
 
-AutoPlayerFactory& AutoPlayers() {
-    static AutoPlayerFactory factory;
-    return factory;
+struct AutoPlayerMaker {
+    AutoPlayerFactory make;
+    std::vector<std::string> kinds;
+};
+AutoPlayerMaker& AutoPlayers() {
+    static AutoPlayerMaker maker;
+    return maker;
 }
 
 bool Given(const RunOptions& o, const char* flag) {
     return std::find(o.given.begin(), o.given.end(), flag) != o.given.end();
+}
+
+// A seed of the session's own, so that a player's sessions do not all draw the same
+// "random" numbers: the clock, mixed with what the system offers as entropy.
+uint64_t SessionSeed() {
+    uint64_t seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    seed ^= static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) << 21;
+    try {
+        std::random_device entropy;
+        seed ^= (static_cast<uint64_t>(entropy()) << 32) | entropy();
+    } catch (const std::exception&) {
+        // The clock alone, then.
+    }
+    // splitmix64's finish: nearby clock readings give unrelated seeds.
+    seed = (seed ^ (seed >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    seed = (seed ^ (seed >> 27)) * 0x94D049BB133111EBULL;
+    seed ^= seed >> 31;
+    // 53 bits: a recording's header then reads back exactly in any JSON reader, doubles too.
+    return seed & ((uint64_t(1) << 53) - 1);
 }
 
 // A recording brings the flags it was made with; one given again must agree.
@@ -785,13 +887,16 @@ private:
 
 }  // namespace
 
-void SetAutoPlayerFactory(AutoPlayerFactory factory) { AutoPlayers() = std::move(factory); }
+void SetAutoPlayerFactory(AutoPlayerFactory factory, std::vector<std::string> kinds) {
+    AutoPlayers() = {std::move(factory), std::move(kinds)};
+}
 
 int RunProgram(const std::vector<std::string>& args, const std::function<void(Engine&)>& gameStart) {
     TemporaryFolder scratchData;  // outlives the engine, which saves the store as it ends
     RunOptions opts;
     InputScript script;
     std::ofstream dumpOut, recordOut;
+    bool playsItself = false;
     auto fail = [&](const std::string& message) {
         std::cerr << "botrush: " << message << "\n";
         std::error_code ec;
@@ -811,14 +916,32 @@ int RunProgram(const std::vector<std::string>& args, const std::function<void(En
             std::cout << UsageText();
             return 0;
         }
+        if (opts.version) {
+            std::cout << "botrush " BR_VERSION "\n";
+            return 0;
+        }
         if (!opts.inputFile.empty()) script = ParseInputScript(ReadWholeFile(opts.inputFile), opts.inputFile);
         if (script.recording) TakeRecordingFlags(opts, *script.recording, opts.inputFile);
-        if (opts.autoplay && !AutoPlayers()) throw UsageError("--autoplay: this build has no automatic player");
+        if (opts.autoplay && !AutoPlayers().make) throw UsageError("--autoplay: this build has no automatic player");
+        if (!opts.autoplayPlayer.empty()) {
+            const auto& kinds = AutoPlayers().kinds;
+            if (std::find(kinds.begin(), kinds.end(), opts.autoplayPlayer) == kinds.end()) {
+                std::string list;
+                for (const std::string& k : kinds) list += (list.empty() ? "" : ", ") + k;
+                throw UsageError("--autoplay-player: no player '" + opts.autoplayPlayer + "' (the players: " + list + ")");
+            }
+        }
         if (opts.assetsDir.empty()) opts.assetsDir = DefaultAssetsDir();
         std::error_code ec;
         if (!fs::is_directory(fs::path(opts.assetsDir) / "scenes", ec))
             throw UsageError("no scenes in '" + opts.assetsDir + "' (give the assets folder with --assets DIR)");
-        if (opts.dataDir.empty() && opts.headless) {
+        // A session that plays itself (a headless run, an input file or a recording played
+        // in a window, the demo) must not spend or overwrite the player's progress.
+        playsItself = opts.headless || !opts.inputFile.empty() || opts.autoplay;
+        // In a window the player's sessions each draw their own numbers; a run of an input
+        // file is repeatable, as headless, and a recording brings its own seed.
+        if (!opts.headless && opts.inputFile.empty() && !Given(opts, "--seed")) opts.seed = SessionSeed();
+        if (opts.dataDir.empty() && playsItself) {
             opts.dataDir = scratchData.Make();
             if (opts.dataDir.empty())
                 std::cerr << "botrush: no temporary folder can be made for the stored values; they are kept in "
@@ -890,7 +1013,7 @@ int RunProgram(const std::vector<std::string>& args, const std::function<void(En
         recorder = std::make_unique<Recorder>(std::move(h));
         player.record = [&](long long frame, const nlohmann::json& e) { recorder->Event(frame, e); };
     }
-    std::unique_ptr<AutoPlayer> autoPlayer = opts.autoplay ? AutoPlayers()(opts.seed) : nullptr;
+    std::unique_ptr<AutoPlayer> autoPlayer = opts.autoplay ? AutoPlayers().make(opts.seed, opts.autoplayPlayer) : nullptr;
     ScreenInput autoScreen;
     if (recorder)
         autoScreen.Router().record = [&](const nlohmann::json& e) { recorder->Event(engine.FrameNumber() - 1, e); };
@@ -910,6 +1033,10 @@ int RunProgram(const std::vector<std::string>& args, const std::function<void(En
                 for (; covered < script.coveredCalls.size() && script.coveredCalls[covered].first <= frame; ++covered) {
                     const float seconds = script.coveredCalls[covered].second;
                     engine.RunFrame(seconds);
+                    if (engine.FrameNumber() != frame)
+                        throw UsageError(
+                            opts.inputFile + ": the replay left the recording at frame " + std::to_string(frame) +
+                            ": the recording has a video covering the game there, and the replay has none");
                     if (recorder) recorder->FrameRan(frame, seconds, true);
                 }
                 const float dt = script.FrameTime(frame, opts.dt);
@@ -935,7 +1062,7 @@ int RunProgram(const std::vector<std::string>& args, const std::function<void(En
                     opts.desktop.frameTime = [&script, dt = opts.dt](long long frame) { return script.FrameTime(frame, dt); };
             }
 #ifndef __EMSCRIPTEN__  // a page's canvas has the size the page gives it
-            if (opts.inputFile.empty() && opts.desktop.screenshot.empty() && opts.frames < 0 && !opts.dataDir.empty())
+            if (!playsItself && opts.desktop.screenshot.empty() && opts.frames < 0 && !opts.dataDir.empty())
                 opts.desktop.windowFile = (fs::path(opts.dataDir) / "window.json").string();
 #endif
             opts.desktop.recorder = recorder.get();
@@ -975,12 +1102,12 @@ int RunProgram(const std::vector<std::string>& args, const std::function<void(En
         line["frames"] = engine.FrameNumber();
         autoPlayer->Summary(line);
         line["framesPerSecond"] = realSeconds > 0 ? std::round(engine.FrameNumber() / realSeconds) : 0.0;
+        autoPlayer->Records(line);
         std::cout << line.dump() << std::endl;
     }
     if (!opts.dumpFile.empty()) {
-        const std::string text = DumpText(player.Snapshots(), DumpState(engine, "final", engine.FrameNumber()));
         std::ostream& out = opts.dumpFile == "-" ? std::cout : dumpOut;
-        out << text;
+        WriteDump(out, player.SnapshotTexts(), DumpState(engine, "final", engine.FrameNumber()));
         out.flush();
         if (!out) {
             std::cerr << "botrush: the dump could not be written to '" << opts.dumpFile << "'\n";

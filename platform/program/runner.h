@@ -67,6 +67,7 @@ public:
 
 struct RunOptions {
     bool help = false;
+    bool version = false;  // print the version and exit
     bool headless = false;
     int scene = 0;
     long long frames = -1;  // -1: until the game quits
@@ -79,6 +80,7 @@ struct RunOptions {
     std::string dumpFile;  // "-": standard output
     std::string recordFile;
     bool autoplay = false;
+    std::string autoplayPlayer;  // which automatic player (empty: the game's default)
     std::vector<std::string> given;  // the flags given on the command line
     AdNetworkMode ads = AdNetworkMode::Local;
     ShowResult adResult = ShowResult::Finished;  // what each headless video reports
@@ -104,8 +106,13 @@ struct InputEvent {
     bool hasZ = false;
     int64_t pointer = 0;  // pointer: its id (target: "down", "move" or "up"; to: where)
     bool repeat = false;  // key: target the key's name, arg down
-    nlohmann::json source;  // the event as the file gave it, for recordings
+    std::string source;   // the event's JSON text as the file gave it, for recordings
 };
+
+// An input file is read whole: these bound what one may hold, so a file that is far too
+// large is refused with a message before its events fill the memory.
+constexpr size_t kMaxInputFileBytes = size_t(64) << 20;
+constexpr size_t kMaxInputEvents = 500'000;  // over two hours of a window's frame times
 
 // An input file read whole: its events, and for a recording its header and frame times.
 struct InputScript {
@@ -129,7 +136,9 @@ public:
     void Input(Engine& engine) override;
     void Covered(Engine& engine) override;  // plays the video closes of a recording
     void SceneChanged(Engine& engine) override;
-    const std::vector<nlohmann::ordered_json>& Snapshots() const { return snapshots_; }
+    // Each kept as its text in the dump, which takes a tenth of the memory of the tree.
+    const std::vector<std::string>& SnapshotTexts() const { return snapshots_; }
+    std::vector<nlohmann::ordered_json> Snapshots() const;
     // Off when no dump will be written: snapshot events then keep nothing.
     bool keepSnapshots = true;
     size_t EventsLeft() const { return events_.size() - next_; }
@@ -151,7 +160,7 @@ private:
     long long coveredFrame_ = -1;
     int64_t coveredCalls_ = 0;  // covered calls so far before coveredFrame_
     size_t next_ = 0;
-    std::vector<nlohmann::ordered_json> snapshots_;
+    std::vector<std::string> snapshots_;
     std::vector<ObjectRef> pressedSwitches_;
 };
 
@@ -167,9 +176,13 @@ public:
     virtual void Stop(Engine& engine, ScreenInput& screen) = 0;
     // Its figures for the summary line (runs, deaths, kills, coins, weapons bought).
     virtual void Summary(nlohmann::ordered_json& out) const = 0;
+    // What lies behind them, at the end of the same line (each life, the bank over time).
+    virtual void Records(nlohmann::ordered_json& /*out*/) const {}
 };
-using AutoPlayerFactory = std::function<std::unique_ptr<AutoPlayer>(uint64_t seed)>;
-void SetAutoPlayerFactory(AutoPlayerFactory factory);
+// Makes the automatic player of a kind (empty: the default one); null for a kind it does
+// not know. kinds lists them for the command line.
+using AutoPlayerFactory = std::function<std::unique_ptr<AutoPlayer>(uint64_t seed, const std::string& kind)>;
+void SetAutoPlayerFactory(AutoPlayerFactory factory, std::vector<std::string> kinds = {});
 
 // The whole program: flags, scene loading, the headless or desktop run, the dump.
 // gameStart is the game's own set-up, run once the engine and its stored values exist and

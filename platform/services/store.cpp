@@ -1,4 +1,5 @@
-// The stored values on disk: dataDir/store.json.
+// The stored values on disk: dataDir/store.json, written through dataDir/store.json.PID.tmp
+// by the one copy of the game that holds dataDir/store.json.lock.
 //
 //   {"version": 1,
 //    "values": {"Total Score": 1200, "NICKNAME": "Ann", "odd": {"bytes": "ff41"}},
@@ -10,6 +11,8 @@
 #include "platform/services/store.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -137,13 +140,100 @@ bool WriteAll(int fd, const std::string& text) {
     return true;
 }
 
+// Whether a process of that number lives. One that the system will not let us signal lives
+// too; only "no such process" is taken for a dead one.
+bool Alive(long pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH; }
+
 }  // namespace
 
 Store::Store(std::string dataDir) : path_(dataDir.empty() ? "" : (fs::path(dataDir) / "store.json").string()) {
+    if (path_.empty()) return;
+    tmpPath_ = path_ + "." + std::to_string(::getpid()) + ".tmp";
+    HoldFolder();
     Load();
 }
 
 Store::~Store() = default;
+
+Store::FolderLock& Store::FolderLock::operator=(FolderLock&& other) noexcept {
+    if (this != &other) {
+        Release();
+        fd = other.fd;
+        other.fd = -1;
+    }
+    return *this;
+}
+
+void Store::FolderLock::Release() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+void Store::HoldFolder() {
+#ifndef __EMSCRIPTEN__  // a page has one writer per browser, chosen by the page itself
+    // flock, not fcntl: its lock belongs to this open file, so another Store of the same
+    // process does not share it, and closing some other descriptor of the file keeps it.
+    const std::string lock = path_ + ".lock";
+    int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == ENOENT) {
+        std::error_code ec;
+        fs::create_directories(fs::path(path_).parent_path(), ec);
+        fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    }
+    if (fd < 0) fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);  // a folder we may not write
+    // A folder that cannot hold the lock cannot hold a save either: the first save says so.
+    if (fd < 0) return;
+    int locked;
+    do locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (locked != 0 && errno == EINTR);
+    if (locked == 0) {
+        lock_.fd = fd;
+        return;
+    }
+    const int err = errno;
+    ::close(fd);
+    if (err == EWOULDBLOCK) {
+        writes_ = false;
+        keptByOther_ = true;
+        loadProblem_ = "another copy of the game is running on " + fs::path(path_).parent_path().string() +
+                       " and keeps the progress; this copy plays on with the values it read and saves nothing";
+        return;
+    }
+    // File systems without locks: this copy writes, as it would alone.
+    loadProblem_ = "the data folder " + fs::path(path_).parent_path().string() + " cannot be locked (" +
+                   std::strerror(err) +
+                   "); should another copy of the game run on it, the two may undo each other's progress";
+#endif
+}
+
+void Store::LeaveToOtherCopy(const std::string& why) {
+    writes_ = false;
+    keptByOther_ = true;
+    lock_.Release();
+    Tell(why);
+}
+
+void Store::RemoveStaleTemporaries() const {
+    // Only the copy that holds the folder writes, so every temporary file but its own was
+    // left by a copy that died while saving (its last good file is intact). Still, one whose
+    // process lives is left alone: it may be a copy that could not lock the folder.
+    const fs::path file(path_);
+    const std::string prefix = file.filename().string() + ".";
+    std::error_code ec;
+    for (fs::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        // "store.json.tmp" is what earlier versions wrote through, and removed at every start.
+        const bool older = name == prefix + "tmp";
+        if (!older) {
+            if (name.size() <= prefix.size() + 4 || !name.starts_with(prefix) || !name.ends_with(".tmp")) continue;
+            const std::string number = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+            if (number.size() > 9 || number.find_first_not_of("0123456789") != std::string::npos) continue;
+            const long pid = std::stol(number);
+            if (pid != ::getpid() && Alive(pid)) continue;
+        }
+        ::unlink(it->path().c_str());
+    }
+}
 
 int Store::GetInt(std::string_view key, int defaultValue) const {
     auto it = values_.find(key);
@@ -170,15 +260,17 @@ std::string Store::GetString(std::string_view key, const std::string& defaultVal
 void Store::WrongType(const std::string& key, const char* holds, const char* wanted) const {
     // Told once per key. The game goes on with the default and will write over the value,
     // so the file as it was is kept aside first: whatever the player had is not lost.
+    // A copy that does not write leaves the file as it is, and needs no copy of it.
     if (!wrongTypeTold_.insert(key).second) return;
+    const bool keep = !path_.empty() && writes_;
     std::string kept;
-    if (!path_.empty() && !keptAside_.empty()) kept = keptAside_;
-    else if (!path_.empty()) kept = keptAside_ = KeepCopy();
+    if (keep && !keptAside_.empty()) kept = keptAside_;
+    else if (keep) kept = keptAside_ = KeepCopy();
     Tell("the saved value \"" + key + "\" in " + (path_.empty() ? std::string("the store") : path_) + " holds " +
          holds + " where " + wanted + " belongs; the game uses the default" +
-         (path_.empty() ? std::string()
-                        : kept.empty() ? std::string(" (the file could not be kept aside)")
-                                       : " (the file as it was is kept as " + kept + ")"));
+         (!keep ? std::string()
+                : kept.empty() ? std::string(" (the file could not be kept aside)")
+                               : " (the file as it was is kept as " + kept + ")"));
 }
 
 std::string Store::KeepCopy() const {
@@ -248,19 +340,50 @@ void Store::Tell(const std::string& message) const {
 }
 
 void Store::Load() {
-    if (path_.empty()) return;
-    // A save that was cut short leaves only its temporary file; the last good file is intact.
+    if (writes_) RemoveStaleTemporaries();
+    // What the system does not let us read may be the player's whole progress: it stays,
+    // and nothing is written over it until a start that can read it.
+    auto unreadable = [this](const std::string& problem) {
+        writes_ = false;
+        AddProblem("the saved progress in " + path_ + " " + problem +
+                   "; it is left as it is, and the game plays from fresh values and saves nothing this time");
+    };
     std::error_code ec;
-    fs::remove(path_ + ".tmp", ec);
-    if (!fs::exists(fs::symlink_status(path_, ec))) return;  // a fresh installation
-
-    std::string text;
-    if (const std::string problem = ReadTextFile(path_, kMaxFileBytes, "save file", text); !problem.empty()) {
-        SetAside("it " + problem);
+    const fs::file_status status = fs::symlink_status(path_, ec);
+    // "Not found" comes with an error code too; only a status left unknown is a failure.
+    if (status.type() == fs::file_type::none) {
+        unreadable("cannot be looked at: " + ec.message());
         return;
     }
-    const std::string problem = Parse(text, values_);
-    if (!problem.empty()) SetAside(problem);
+    if (!fs::exists(status)) return;  // a fresh installation
+
+    // Whatever is wrong with the file, a copy that does not write leaves it as it is: the
+    // copy that keeps the progress deals with it.
+    std::string text;
+    TextFileFault fault = TextFileFault::None;
+    if (std::string problem = ReadTextFile(path_, kMaxFileBytes, "save file", text, &fault); !problem.empty()) {
+        // A file far too large is a regular file, and no save of ours: it goes aside whole.
+        if (fault == TextFileFault::TooLarge && writes_) {
+            SetAside("it " + problem);
+            return;
+        }
+        unreadable(problem);
+        return;
+    }
+    if (const std::string problem = Parse(text, values_); !problem.empty()) {
+        if (writes_) {
+            SetAside(problem);
+        } else {
+            values_.clear();
+            AddProblem("the saved progress in " + path_ + " is damaged (" + problem +
+                       "); the game plays from fresh values");
+        }
+    }
+}
+
+void Store::AddProblem(std::string problem) {
+    // What is wrong with the file comes first, then how this copy stands with the folder.
+    loadProblem_ = loadProblem_.empty() ? std::move(problem) : std::move(problem) + "; " + loadProblem_;
 }
 
 void Store::SetAside(const std::string& reason) {
@@ -280,9 +403,12 @@ void Store::SetAside(const std::string& reason) {
             kept = candidate;
         }
     }
-    loadProblem_ = "the saved progress in " + path_ + " is damaged (" + reason + "); " +
-                   (kept.empty() ? "it could not be moved aside, " : "it is kept as " + kept + ", ") +
-                   "and the game starts from fresh values";
+    // A file that cannot be moved aside is not written over either.
+    if (kept.empty()) writes_ = false;
+    AddProblem("the saved progress in " + path_ + " is damaged (" + reason + "); " +
+               (kept.empty() ? "it could not be moved aside, so it is left as it is, the game starts from fresh "
+                               "values and saves nothing this time"
+                             : "it is kept as " + kept + ", and the game starts from fresh values"));
 }
 
 bool Store::Save() {
@@ -290,9 +416,10 @@ bool Store::Save() {
         dirty_ = false;
         return true;
     }
+    if (!writes_) return false;  // told at the start; the changes stay in memory
     const std::string text = Serialize(values_);
     const fs::path file(path_);
-    const std::string tmp = path_ + ".tmp";
+    const std::string& tmp = tmpPath_;
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
 
@@ -331,7 +458,7 @@ bool Store::Save() {
 bool Store::SaveIfChanged() { return dirty_ ? Save() : true; }
 
 void Store::SaveChanges(double now) {
-    if (!dirty_ || now < nextSaveAt_) return;
+    if (!dirty_ || !writes_ || now < nextSaveAt_) return;
     const bool saved = Save();
     nextSaveAt_ = now + (saved ? kMinSaveInterval : kRetryInterval);
 }

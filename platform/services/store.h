@@ -3,9 +3,15 @@
 // address). Uses common/ only, so every other folder may use it.
 //
 // The stored values: integers and strings under text keys that outlive the process.
-// Reads are served from memory; a save writes a new file and renames it into place, so a
-// crash at any moment leaves the last good file. An unreadable file is kept aside under
-// another name, the player is told once, and the game starts from defaults.
+// Reads are served from memory; a save writes a new file of this process's own and renames
+// it into place, so a crash at any moment leaves the last good file, and a reader never
+// meets half a file. One copy of the game writes a data folder at a time: the first to
+// start holds a lock on it until it ends (the system lets go of it when a copy dies);
+// another copy plays on with the values it read, says that the first keeps the progress,
+// and writes nothing. A file that was read and is damaged is kept aside under another name,
+// the player is told once, and the game starts from defaults; a file that cannot be read
+// at all (no access, an I/O error, a folder in its place) is told and left alone, and
+// nothing is written over it in that run.
 #pragma once
 
 #include <functional>
@@ -19,9 +25,12 @@ namespace br {
 
 class Store {
 public:
-    // The values live in dataDir/store.json. dataDir empty: nothing is read or written on disk.
+    // The values live in dataDir/store.json, and the lock in dataDir/store.json.lock.
+    // dataDir empty: nothing is read or written on disk.
     explicit Store(std::string dataDir);
     ~Store();
+    Store(Store&&) noexcept = default;
+    Store& operator=(Store&&) noexcept = default;
 
     int GetInt(std::string_view key, int defaultValue = 0) const;
     void SetInt(std::string_view key, int value);
@@ -29,7 +38,8 @@ public:
     void SetString(std::string_view key, std::string value);
     bool HasKey(std::string_view key) const;
 
-    // Writes the values to disk now. Returns false (and reports) when it could not.
+    // Writes the values to disk now. Returns false (and reports) when it could not; false,
+    // told once at the start, when this copy does not write.
     bool Save();
     // Saves only if something changed since the last save (exit, focus lost, background).
     bool SaveIfChanged();
@@ -42,10 +52,19 @@ public:
     static constexpr double kRetryInterval = 5;
     bool HasUnsavedChanges() const { return dirty_; }
 
+    // Whether this copy writes the file: not when another copy of the game keeps the
+    // progress, nor when the file could not be read.
+    bool Writes() const { return writes_; }
+    bool KeptByOtherCopy() const { return keptByOther_; }
+    // Another copy keeps the progress after all (a web page whose other tab holds the
+    // browser's storage): nothing is written from now on, and the player is told why.
+    void LeaveToOtherCopy(const std::string& why);
+
     using Value = std::variant<int, std::string>;
     const std::map<std::string, Value, std::less<>>& All() const { return values_; }
     const std::string& FilePath() const { return path_; }
-    // The message about a broken save file, if the last load found one.
+    // What the player is told about the start: a damaged or unreadable save, or another copy
+    // that keeps the progress. Empty when all is well.
     const std::string& LoadProblem() const { return loadProblem_; }
 
     // Where a failed save is told (default: standard error).
@@ -61,12 +80,28 @@ public:
     static std::string Parse(const std::string& text, std::map<std::string, Value, std::less<>>& values);
 
 private:
+    void HoldFolder();
+    void RemoveStaleTemporaries() const;
     void Load();
     void SetAside(const std::string& reason);
+    void AddProblem(std::string problem);
     void Tell(const std::string& message) const;
     void WrongType(const std::string& key, const char* holds, const char* wanted) const;
     std::string KeepCopy() const;
     std::string path_;
+    std::string tmpPath_;  // this process's own temporary file
+    // The lock file, open while this copy holds the data folder; closing it lets go.
+    struct FolderLock {
+        int fd = -1;
+        FolderLock() = default;
+        FolderLock(FolderLock&& other) noexcept : fd(other.fd) { other.fd = -1; }
+        FolderLock& operator=(FolderLock&& other) noexcept;
+        ~FolderLock() { Release(); }
+        void Release();
+    };
+    FolderLock lock_;
+    bool writes_ = true;
+    bool keptByOther_ = false;
     std::map<std::string, Value, std::less<>> values_;
     bool dirty_ = false;
     double nextSaveAt_ = 0;     // real time before which SaveChanges waits

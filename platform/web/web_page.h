@@ -5,7 +5,8 @@
 // Bot Rush as a web page. The browser calls for each frame at the display's rate, so the
 // program hands it the engine and returns. The stored values are copied on to the browser's
 // own storage after each save and whenever the page is hidden; links open in a new tab; the
-// page hears when the game has quit or stopped on a fault.
+// page hears when the game has quit or stopped on a fault, and tells the game when the
+// phone is held upright (the game then pauses as when the window loses the player).
 #pragma once
 
 #include <memory>

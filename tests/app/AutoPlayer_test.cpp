@@ -45,8 +45,9 @@ TEST(AutoPlayer, PlaysThroughTheGameOverSeveralSeeds) {
         const auto r = RunBotrush(dir, "--headless --autoplay --frames 36000 --seed " + std::to_string(seed));
         ASSERT_EQ(r.code, 0) << r.err;
         const json s = Summary(r.out);
-        for (const char* key : {"gameTime", "frames", "runs", "deaths", "kills", "runCoins", "coinsBanked",
-                                "weaponsBought", "framesPerSecond"})
+        for (const char* key : {"gameTime", "frames", "player", "runs", "deaths", "kills", "runCoins", "coinsBanked",
+                                "coinsBankedWithoutVideos", "coinsFromVideos", "videosWatched", "weaponsBought",
+                                "purchases", "firstLife", "framesPerSecond", "lives", "bank", "byWeapon"})
             EXPECT_TRUE(s.contains(key)) << key << " in " << r.out;
         EXPECT_EQ(s["frames"], 36000);
         // Ten minutes at 60 frames a second, less the slow time and the freezes after deaths.
@@ -59,6 +60,41 @@ TEST(AutoPlayer, PlaysThroughTheGameOverSeveralSeeds) {
         EXPECT_GT(s["runCoins"].get<int>(), 0);
         EXPECT_GE(s["coinsBanked"].get<int>(), s["runCoins"].get<int>()) << "the bank gets every run's coins";
     }
+}
+
+// The other kinds of player are as repeatable as the expert: the same seed gives the same
+// touches and the same figures. The one who never watches a video banks only what he earns.
+TEST(AutoPlayer, TheNoviceAndTheNoVideoPlayerPlayTheSameGameTwice) {
+    for (const std::string kind : {"novice", "novideo"}) {
+        SCOPED_TRACE(kind);
+        std::string recording[2];
+        json summary[2];
+        for (int i = 0; i < 2; ++i) {
+            TempDir dir;
+            const auto r = RunBotrush(dir, "--headless --autoplay-player " + kind + " --seed 5 --frames 9000 --record " +
+                                               dir / "rec.json");
+            ASSERT_EQ(r.code, 0) << r.err;
+            recording[i] = Slurp(dir / "rec.json");
+            summary[i] = Summary(r.out);
+            summary[i].erase("framesPerSecond");  // the machine's pace
+        }
+        EXPECT_EQ(recording[0], recording[1]);
+        EXPECT_EQ(summary[0], summary[1]);
+        EXPECT_EQ(summary[0]["player"], kind);
+        EXPECT_GE(summary[0]["deaths"].get<int>(), 2);
+        if (kind == "novideo") {
+            EXPECT_EQ(summary[0]["videosWatched"], 0);
+            EXPECT_EQ(summary[0]["coinsFromVideos"], 0);
+            EXPECT_EQ(summary[0]["coinsBanked"], summary[0]["coinsBankedWithoutVideos"]);
+        }
+    }
+}
+
+TEST(AutoPlayer, AnUnknownKindOfPlayerIsRefusedWithTheList) {
+    TempDir dir;
+    const auto r = RunBotrush(dir, "--headless --autoplay-player pro --frames 10");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("no player 'pro' (the players: expert, novice, novideo)"), std::string::npos) << r.err;
 }
 
 // From an empty store, the automatic player earns and buys the first weapon of the shop.

@@ -1,6 +1,9 @@
 #include "menus/RestartButton.h"
 
 #include "tests/menus/flow_fixture.h"
+#include "tests/program_run.h"
+
+#include <nlohmann/json.hpp>
 
 namespace flowtest {
 namespace {
@@ -34,3 +37,44 @@ TEST_F(RestartButtonTest, RestartGameStartsAFreshRunAtNormalPace) {
 
 }  // namespace
 }  // namespace flowtest
+
+// The real program on the shipped level: the hero falls onto the kill line, and the death
+// panel's restart is tapped in the very frame his death freeze comes due. The new run must
+// not inherit the freeze.
+namespace restartrace {
+namespace {
+
+using json = nlohmann::json;
+
+json RunLevel(const json& events, int frames) {
+    brtest::TempDir dir;
+    brtest::Write(dir / "input.json", events.dump());
+    const auto r = brtest::RunBotrush(dir, "--headless --scene 1 --frames " + std::to_string(frames) + " --input " +
+                                               (dir / "input.json") + " --dump " + (dir / "dump.json"));
+    EXPECT_EQ(r.code, 0) << r.err;
+    return json::parse(brtest::Slurp(dir / "dump.json"), nullptr, false);
+}
+
+TEST(RestartAtTheFreeze, ARestartTappedAsTheFreezeComesDueStartsTheNewRunAtNormalPace) {
+    json events = json::array({{{"frame", 5}, {"move", "Hero"}, {"to", {10, -7.5}}}});
+    for (int f = 100; f < 400; ++f) events.push_back({{"frame", f}, {"snapshot", std::to_string(f)}});
+    const json before = RunLevel(events, 400);
+    int freezeFrame = -1;  // the frame (counted from 0) in which the clock stopped
+    for (const json& s : before["snapshots"])
+        if (s["timeScale"] == 0) {
+            freezeFrame = s["frame"].get<int>() - 1;
+            break;
+        }
+    ASSERT_GT(freezeFrame, 100) << "the hero never froze";
+
+    json restart = json::array({{{"frame", 5}, {"move", "Hero"}, {"to", {10, -7.5}}},
+                                {{"frame", freezeFrame}, {"click", "DeathRestartButton"}},
+                                {{"frame", freezeFrame + 30}, {"snapshot", "new run"}}});
+    const json after = RunLevel(restart, freezeFrame + 60);
+    ASSERT_TRUE(after.is_object());
+    EXPECT_EQ(after["final"]["timeScale"], 1);
+    EXPECT_GT(after["final"]["gameTime"].get<double>(), after["snapshots"][0]["gameTime"].get<double>());
+}
+
+}  // namespace
+}  // namespace restartrace

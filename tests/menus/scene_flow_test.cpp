@@ -152,8 +152,10 @@ TEST_F(SceneFlowTest, InputInTheFirstFrameOfTheLevelMeetsItReady) {
     EXPECT_LT(hero.Right().x, 0);  // turned to the left
 }
 
-// The frame that loads a scene draws it already activated: the main menu without its
-// loading screen, the level without its pause panel and blast circles.
+// A scene is first drawn in its first frame, already activated: the main menu without its
+// loading screen, the level without its pause panel and blast circles. The frame that asks
+// for a load draws the old scene one last time: the main menu behind the loading screen
+// that its start button showed.
 TEST_F(SceneFlowTest, TheFirstDrawingOfASceneShowsItActivated) {
     engine.LoadSceneNow(0);
     DrawWatch watch(br::ParseInput(R"([{"frame": 1, "click": "PlayButton"}, {"frame": 3, "click": "StartButton"}])",
@@ -163,13 +165,15 @@ TEST_F(SceneFlowTest, TheFirstDrawingOfASceneShowsItActivated) {
     engine.SetHooks(nullptr);
     ASSERT_EQ(SceneNumber(), 1);
     std::vector<int> scenes;
+    std::vector<bool> loading;
     for (const auto& seen : watch.drawn) {
         scenes.push_back(seen.scene);
-        EXPECT_FALSE(seen.loadingScreen) << "scene " << seen.scene;
+        loading.push_back(seen.loadingScreen);
         EXPECT_FALSE(seen.pausePanel) << "scene " << seen.scene;
         EXPECT_FALSE(seen.blast) << "scene " << seen.scene;
     }
-    EXPECT_EQ(scenes, (std::vector<int>{0, 2, 2, 1, 1, 1}));
+    EXPECT_EQ(scenes, (std::vector<int>{0, 0, 2, 2, 1, 1}));
+    EXPECT_EQ(loading, (std::vector<bool>{false, false, false, true, false, false}));
 }
 
 TEST_F(SceneFlowTest, PauseAndResumeByTapAndByKey) {

@@ -98,7 +98,7 @@ TEST(ShopInPlay, FromTheTitleTheBankBuysAllSevenAndThePortalOffersAllNine) {
     engine.SetHooks(nullptr);
 
     ASSERT_EQ(player.Snapshots().size(), 1u);
-    const auto& menu = player.Snapshots()[0];
+    const auto menu = player.Snapshots()[0];
     EXPECT_EQ(menu["scene"], 2);
     EXPECT_EQ(menu["store"]["Total Score"], 0);
     EXPECT_EQ(menu["store"]["isShipGunSold"], 7);

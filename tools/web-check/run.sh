@@ -28,4 +28,5 @@ if ! cmp -s tools/web-check/package-lock.json "$tools/node_modules/installed-fro
   cp tools/web-check/package-lock.json "$tools/node_modules/installed-from.json"
 fi
 rm -rf "$page/web-check"
-node "$tools/check.mjs" "$page" "$page/web-check"
+# The page goes out from the game's own server, as the README serves it.
+PYTHON=/usr/bin/python3 node "$tools/check.mjs" "$page" "$page/web-check" "$PWD/tools/serve-web.py"

@@ -36,6 +36,7 @@ SDL_Event Key(SDL_Keycode k) {
 TEST(AdScreen, OnlyTheCloseButtonOrEscClosesTheVideo) {
     const Rect close = AdCloseButton(kScreen);
     const Vec2 onClose{close.x + close.w / 2, close.y + close.h / 2};
+    const Vec2 beside{close.x - 10, close.y + close.h + 10};  // off the drawing, on the thumb's area
     const Vec2 elsewhere{640, 600};  // where the advertised game's button is drawn
     const struct {
         const char* what;
@@ -45,6 +46,7 @@ TEST(AdScreen, OnlyTheCloseButtonOrEscClosesTheVideo) {
         {"a click on the close button", Mouse(onClose), true},
         {"a click elsewhere", Mouse(elsewhere), false},
         {"a finger on the close button", Finger(onClose), true},
+        {"a finger just beside the drawn button", Finger(beside), true},
         {"a finger elsewhere", Finger(elsewhere), false},
         {"the mouse event a finger makes", Mouse(onClose, SDL_TOUCH_MOUSEID), false},
         {"Esc", Key(SDLK_ESCAPE), true},

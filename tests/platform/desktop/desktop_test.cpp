@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -33,8 +35,10 @@
 #include "platform/files/scene_file.h"
 #include "platform/media/graphics.h"
 #include "platform/media/ui.h"
+#include "platform/services/app.h"
 #include "platform/services/store.h"
 #include "tests/platform/desktop/xvfb.h"
+#include "tests/support/child_process.h"
 
 extern char** environ;
 
@@ -387,7 +391,7 @@ Uint32 PixelAt(SDL_Surface* s, int x, int y) {
 
 TEST_F(FrontEndFixture, ScreenshotOfASmallSceneShowsTheWorldAndTheWidgets) {
     Xvfb x;
-    if (x.Display().empty()) GTEST_SKIP() << "no X server: Xvfb could not be started here";
+    BR_NEED_X_SERVER(!x.Display().empty());
     ScopedEnv display("DISPLAY", x.Display());
     ScopedEnv driver("SDL_VIDEODRIVER", "x11");
     ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
@@ -434,15 +438,9 @@ TEST_F(FrontEndFixture, ScreenshotOfASmallSceneShowsTheWorldAndTheWidgets) {
     // The window runs in a child process: the display libraries keep a few allocations
     // for the life of a process, which the leak checker of the sanitizer build would blame
     // on the test.
-    std::cout.flush();
-    std::cerr.flush();
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) _exit(RunDesktop(engine, options));
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the front end crashed";
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    const int code = brtest::RunInChild([&] { return RunDesktop(engine, options); });
+    ASSERT_NE(code, -1) << "the front end crashed";
+    ASSERT_EQ(code, 0);
 
     SDL_Surface* shot = IMG_Load(png.c_str());
     ASSERT_NE(shot, nullptr) << "no PNG at " << png;
@@ -477,7 +475,7 @@ TEST_F(FrontEndFixture, ScreenshotOfASmallSceneShowsTheWorldAndTheWidgets) {
 // written afresh at the end.
 TEST_F(FrontEndFixture, TheWindowOpensAsThePlayerLeftIt) {
     Xvfb x;
-    if (x.Display().empty()) GTEST_SKIP() << "no X server: Xvfb could not be started here";
+    BR_NEED_X_SERVER(!x.Display().empty());
     ScopedEnv display("DISPLAY", x.Display());
     ScopedEnv driver("SDL_VIDEODRIVER", "x11");
     ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
@@ -486,34 +484,30 @@ TEST_F(FrontEndFixture, TheWindowOpensAsThePlayerLeftIt) {
     // gives back what it reported.
     auto run = [&](const std::string& before) {
         if (!before.empty()) std::ofstream(file) << before;
-        std::cout.flush();
-        std::cerr.flush();
         int fds[2];
         EXPECT_EQ(pipe(fds), 0);
-        const pid_t child = fork();
-        if (child == 0) {
+        // The child writes what it reported into the pipe; it is read once the child is done
+        // (a few short messages fit in the pipe's buffer).
+        const int code = brtest::RunInChild([&] {
             close(fds[0]);
             engine.reporter = [&](const std::string& m) { (void)!write(fds[1], m.data(), m.size()); };
             DesktopOptions options;
             options.frames = 3;
             options.windowFile = file;
-            _exit(RunDesktop(engine, options));
-        }
+            return RunDesktop(engine, options);
+        });
         close(fds[1]);
         std::string said;
         char buf[256];
         for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<size_t>(n));
         close(fds[0]);
-        int status = 0;
-        EXPECT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(code, 0);
         return said;
     };
     auto remembered = [&] {
-        std::string problem;
-        auto p = LoadWindowPlace(file, problem);
-        EXPECT_EQ(problem, "");
-        return p.value_or(WindowPlace{0, 0, false});
+        const RememberedWindow r = LoadWindowPlace(file);
+        EXPECT_EQ(r.problem, "");
+        return r.place.value_or(WindowPlace{0, 0, false});
     };
 
     EXPECT_NE(run("{\"width\": -3, \"height\": \"tall\"}").find("does not hold a window size"), std::string::npos);
@@ -529,7 +523,95 @@ TEST_F(FrontEndFixture, TheWindowOpensAsThePlayerLeftIt) {
     EXPECT_EQ(run("{\"width\": 800, \"height\": 450, \"fullscreen\": true}"), "");
     EXPECT_TRUE(remembered().fullscreen);
     EXPECT_EQ(remembered().width, 800);
+
+    // A size saved for a far larger display opens inside this one (1280 x 720) and is
+    // remembered so.
+    EXPECT_EQ(run("{\"width\": 16384, \"height\": 16384, \"fullscreen\": false}"), "");
+    EXPECT_LE(remembered().width, 1280);
+    EXPECT_LE(remembered().height, 720);
+
+    // A link to a device that never ends: the start goes on at once, says why, and leaves
+    // the link as it is.
     std::filesystem::remove(file);
+    std::filesystem::create_symlink("/dev/zero", file);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_NE(run("").find("is not a regular file"), std::string::npos);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+    std::filesystem::remove(file);
+}
+
+// The window file is read as carefully as the save: bad files of every kind give the usual
+// window, a message that says what is wrong, and are written over only when they were read
+// and found to hold nonsense.
+TEST(WindowMemory, BadWindowFilesGiveTheUsualWindow) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "botrush-window-XXXXXX").string();
+    const std::filesystem::path dir = mkdtemp(pattern.data());
+    const std::string file = (dir / "window.json").string();
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* problem;  // a piece of the message; "" for none
+        bool mayWrite;
+    } cases[] = {
+        {"nothing yet", [] {}, "", true},
+        {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", file); }, "is not a regular file",
+         false},
+        {"a folder", [&] { std::filesystem::create_directory(file); }, "is not a regular file", false},
+        {"a FIFO", [&] { mkfifo(file.c_str(), 0600); }, "is not a regular file", false},
+        {"100 MB",
+         [&] {
+             std::ofstream(file) << "{";
+             std::filesystem::resize_file(file, 100 * 1024 * 1024);  // sparse: costs no disk
+         },
+         "is larger than 4 KB", true},
+        {"not JSON", [&] { std::ofstream(file) << "width=900"; }, "does not hold a window size", true},
+        {"empty", [&] { std::ofstream{file}; }, "does not hold a window size", true},
+        {"a list", [&] { std::ofstream(file) << "[900, 500, false]"; }, "does not hold a window size", true},
+        {"a size as text", [&] { std::ofstream(file) << R"({"width": "900", "height": 500, "fullscreen": false})"; },
+         "does not hold a window size", true},
+        {"a fraction", [&] { std::ofstream(file) << R"({"width": 900.5, "height": 500, "fullscreen": false})"; },
+         "does not hold a window size", true},
+        {"full screen as a number", [&] { std::ofstream(file) << R"({"width": 900, "height": 500, "fullscreen": 1})"; },
+         "does not hold a window size", true},
+        {"no full screen", [&] { std::ofstream(file) << R"({"width": 900, "height": 500})"; },
+         "does not hold a window size", true},
+        {"too large a side",
+         [&] { std::ofstream(file) << R"({"width": 99999999999, "height": 500, "fullscreen": false})"; },
+         "does not hold a window size", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(file);
+        c.make();
+        const RememberedWindow r = LoadWindowPlace(file);
+        EXPECT_FALSE(r.place.has_value());
+        if (std::string(c.problem).empty()) {
+            EXPECT_EQ(r.problem, "");
+        } else {
+            EXPECT_NE(r.problem.find(c.problem), std::string::npos) << r.problem;
+        }
+        EXPECT_EQ(r.mayWrite, c.mayWrite);
+    }
+    std::filesystem::remove_all(dir);
+
+    // A remembered size is cut to the display, never below the smallest window.
+    struct Fit {
+        WindowPlace in;
+        int displayW, displayH;
+        int w, h;
+    } fits[] = {
+        {{16384, 16384, false}, 1920, 1040, 1920, 1040},
+        {{900, 500, true}, 1920, 1040, 900, 500},
+        {{1280, 720, false}, 1024, 600, 1024, 600},
+        {{1280, 720, false}, 0, 0, 1280, 720},  // the display did not say
+    };
+    for (const Fit& f : fits) {
+        const WindowPlace p = FitToDisplay(f.in, f.displayW, f.displayH);
+        EXPECT_EQ(p.width, f.w);
+        EXPECT_EQ(p.height, f.h);
+        EXPECT_EQ(p.fullscreen, f.in.fullscreen);
+    }
 }
 
 // The level as the scene files build it, played through the router in the input step of
@@ -588,7 +670,44 @@ struct LevelInput : ::testing::Test, FrameHooks {
         queued.push_back(e);
     }
     bool Paused() { return engine.GetClock().TimeScale() == 0 && engine.CurrentScene().Find("ResumeButton")->Shown(); }
+    // A finger event over a widget of the level's HUD.
+    void Finger(Uint32 type, SDL_FingerID id, const char* widget) {
+        layout.Build(engine.CurrentScene(), {1280, 720}, nullptr);
+        const WidgetBox* box = layout.Find(*engine.CurrentScene().Find(widget));
+        ASSERT_NE(box, nullptr) << widget;
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = (box->rect.x + box->rect.w / 2) / 1279;
+        e.tfinger.y = (box->rect.y + box->rect.h / 2) / 719;
+        queued.push_back(e);
+    }
 };
+
+// A thumb rocks from one direction button to the other without lifting: the hero turns and
+// runs the new way, and stops when the thumb lifts, wherever it is then.
+TEST_F(LevelInput, AFingerSlidingOntoTheOtherMoveButtonRunsTheHeroTheNewWay) {
+    const float x0 = hero->Position().x;
+    Finger(SDL_FINGERDOWN, 1, "rightbtn");
+    Frames(30);
+    const float x1 = hero->Position().x;
+    EXPECT_GT(x1, x0 + 1);
+    Finger(SDL_FINGERMOTION, 1, "leftbtn");
+    Frames(30);
+    const float x2 = hero->Position().x;
+    EXPECT_LT(x2, x1 - 1);
+    // Sliding on to the jump button, which takes no slide, keeps the run going left.
+    Finger(SDL_FINGERMOTION, 1, "jumpbtn");
+    Frames(10);
+    const float x3 = hero->Position().x;
+    EXPECT_LT(x3, x2);
+    Finger(SDL_FINGERUP, 1, "jumpbtn");
+    Frames(2);
+    const float x4 = hero->Position().x;
+    Frames(10);
+    EXPECT_EQ(hero->Position().x, x4);
+    EXPECT_LE(hero->Position().y, 1.2f) << "the slide onto jump did not jump";
+}
 
 TEST_F(LevelInput, AControllerWalksJumpsAndPausesTheHero) {
     const float x0 = hero->Position().x;
@@ -655,16 +774,11 @@ int RunWindowed(Engine& engine, DesktopOptions options, const std::function<int(
     ScopedEnv display("DISPLAY", x.Display());
     ScopedEnv driver("SDL_VIDEODRIVER", "x11");
     ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
-    std::cout.flush();
-    std::cerr.flush();
-    const pid_t child = fork();
-    if (child == 0) {
-        const int code = RunDesktop(engine, options);
-        _exit(exitCode ? exitCode(code) : code);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+    const int code = brtest::RunInChild([&] {
+        const int ran = RunDesktop(engine, options);
+        return exitCode ? exitCode(ran) : ran;
+    });
+    return code == -1 ? 100 : code;
 }
 
 // A fitted label keeps whatever it is given inside its box, on one line: a long name, right
@@ -696,7 +810,7 @@ TEST_F(FrontEndFixture, AFittedLabelKeepsAnyTextInsideItsBox) {
     options.frames = 2;
     options.screenshot = png;
     const int code = RunWindowed(engine, options);
-    if (code == -1) GTEST_SKIP() << "no X server: Xvfb could not be started here";
+    BR_NEED_X_SERVER(code != -1);
     ASSERT_EQ(code, 0);
 
     SDL_Surface* shot = IMG_Load(png.c_str());
@@ -760,8 +874,284 @@ TEST(FocusLossTest, WhatChangedIsWrittenWhenTheWindowLosesFocus) {
     options.scriptedInput = &hooks;
     const int code = RunWindowed(engine, options, [&](int code) { return code == 0 ? hooks.onDisk : 99; });
     std::filesystem::remove_all(dir);
-    if (code == -1) GTEST_SKIP() << "no X server: Xvfb could not be started here";
+    BR_NEED_X_SERVER(code != -1);
     EXPECT_EQ(code, 2);
+}
+
+// A copy of the game that saves nothing says so in its window's title, where the player
+// sees it: another copy keeps the progress, or the save could not be read.
+class TitleProbe : public FrameHooks {
+public:
+    void Input(Engine&) override {
+        for (Uint32 id = 1; id < 16 && title.empty(); ++id)
+            if (SDL_Window* w = SDL_GetWindowFromID(id)) title = SDL_GetWindowTitle(w);
+    }
+    std::string title;
+};
+
+TEST(SavesNothingTest, TheWindowTitleSaysWhyNothingIsSaved) {
+    const struct {
+        const char* what;
+        bool otherCopy, saveIsAFolder;
+        const char* title;
+    } cases[] = {
+        {"another copy keeps the progress", true, false,
+         "Bot Rush (progress is kept by the other copy: nothing is saved here)"},
+        {"the save is a folder", false, true, "Bot Rush (the saved progress cannot be read: nothing is saved)"},
+        {"all is well", false, false, "Bot Rush"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string pattern = (std::filesystem::temp_directory_path() / "botrush-title-XXXXXX").string();
+        const std::string dir = mkdtemp(pattern.data());
+        std::optional<Store> first;  // the copy that started first, on the same folder
+        if (c.otherCopy) first.emplace(dir);
+        if (c.saveIsAFolder) std::filesystem::create_directory(dir + "/store.json");
+        EngineOptions o;
+        o.dataDir = dir;
+        Engine engine(o);
+        engine.SetSceneFactory([](Engine& e, int n) { return std::make_unique<Scene>(e, n); });
+        engine.LoadSceneNow(0);
+        TitleProbe probe;
+        DesktopOptions options;
+        options.frames = 2;
+        options.scriptedInput = &probe;
+        const std::string want = c.title;
+        const int code =
+            RunWindowed(engine, options, [&](int code) { return code == 0 ? probe.title == want ? 0 : 3 : 99; });
+        first.reset();
+        std::filesystem::remove_all(dir);
+        if (code == -1) GTEST_SKIP() << "no X server: Xvfb could not be started here";
+        EXPECT_EQ(code, 0);
+    }
+}
+
+}  // namespace
+}  // namespace br
+
+namespace br {
+namespace {
+
+// Runs body in a child process (see the screenshot test) with SDL's dummy video and audio,
+// which need no X server; gives back what body returned, or "crashed".
+std::string InChildWithDummyDisplay(const std::function<std::string()>& body) {
+    ScopedEnv driver("SDL_VIDEODRIVER", "dummy");
+    ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+    std::cout.flush();
+    std::cerr.flush();
+    int fds[2];
+    if (pipe(fds) != 0) return "no pipe";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        std::string said;
+        try {
+            said = body();
+        } catch (const std::exception& e) {
+            said = std::string("failed: ") + e.what();
+        }
+        (void)!write(fds[1], said.data(), said.size());
+        _exit(0);  // never back into the test runner
+    }
+    close(fds[1]);
+    std::string said;
+    char buf[4096];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? said : "crashed";
+}
+
+void PushKey(SDL_Keycode key) {
+    SDL_Event e{};
+    e.key.keysym.sym = key;
+    e.type = SDL_KEYDOWN;
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYUP;
+    SDL_PushEvent(&e);
+}
+
+// A click at the middle of a widget of the current scene, as the mouse makes it.
+void PushClick(Engine& engine, const char* object) {
+    const Scene& scene = engine.CurrentScene();
+    const Vec2 screen{1280, 720};
+    const auto view = View::OfScene(scene, screen);
+    CanvasLayout layout;
+    layout.Build(scene, screen, view ? &*view : nullptr);
+    const SceneObject* o = scene.Find(object);
+    const WidgetBox* box = o ? layout.Find(*o) : nullptr;
+    if (!box) return;
+    SDL_Event e{};
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = static_cast<Sint32>(box->rect.x + box->rect.w / 2);
+    e.button.y = static_cast<Sint32>(box->rect.y + box->rect.h / 2);
+    e.type = SDL_MOUSEBUTTONDOWN;
+    SDL_PushEvent(&e);
+    e.type = SDL_MOUSEBUTTONUP;
+    SDL_PushEvent(&e);
+}
+
+std::string LabelText(const Scene& scene, const char* object) {
+    const SceneObject* o = scene.Find(object);
+    const TextLabel* l = o ? o->Get<TextLabel>() : nullptr;
+    return l ? l->text : "(no label " + std::string(object) + ")";
+}
+
+// An engine over the shipped scenes with a save of its own in dataDir, started in firstScene
+// as the program starts it.
+struct ShippedGame {
+    Engine engine;
+    explicit ShippedGame(const std::string& dataDir, int firstScene)
+        : engine([&] {
+              EngineOptions o;
+              o.assetsDir = std::string(BR_SOURCE_DIR) + "/assets";
+              o.dataDir = dataDir;
+              o.headless = false;
+              return o;
+          }()) {
+        InstallSceneFiles(engine, engine.Options().assetsDir);
+        engine.RunStartHooks(firstScene);
+        engine.LoadSceneNow(firstScene);
+    }
+};
+
+// Plays the shipped game in the window, from the title to the main menu, into the level,
+// pauses there and goes back to the main menu; notes what each scene showed the first time
+// it was drawn. Each press comes in the first frames of its scene.
+class FirstPictures : public FrameHooks {
+public:
+    void SceneChanged(Engine& engine) override {
+        framesInScene_ = -1;
+        drawn_ = false;
+        if (engine.CurrentScene().Number() == 2) ++menus_;
+        if (const SceneObject* cam = engine.CurrentScene().Find("FollowCamera")) placedCameraX_ = cam->Position().x;
+    }
+    void Input(Engine& engine) override {
+        ++framesInScene_;
+        const int scene = engine.CurrentScene().Number();
+        if (scene == 0 && framesInScene_ == 0) PushKey(SDLK_RETURN);                 // play
+        if (scene == 2 && menus_ == 1 && framesInScene_ == 0) PushKey(SDLK_RETURN);  // start a run
+        if (scene == 1 && framesInScene_ == 0) PushKey(SDLK_ESCAPE);                 // pause
+        if (scene == 1 && framesInScene_ == 1) PushClick(engine, "mainmenuButton");
+        if (scene == 2 && menus_ == 2 && framesInScene_ == 1) engine.App().Quit();
+    }
+    void Draw(Engine& engine) override {
+        if (drawn_) return;
+        drawn_ = true;
+        const Scene& s = engine.CurrentScene();
+        nlohmann::json picture{{"scene", s.Number()}, {"frame", framesInScene_}};
+        if (s.Number() == 2) {
+            picture["bank"] = LabelText(s, "BankValue");
+            picture["name"] = LabelText(s, "Nickname");
+            picture["buyShown"] = s.Find("BuyButton0")->Shown();
+        }
+        if (s.Number() == 1) {
+            picture["bank"] = LabelText(s, "BankText");
+            picture["cameraMoved"] = s.Find("FollowCamera")->Position().x - placedCameraX_;
+        }
+        pictures.push_back(picture);
+    }
+    nlohmann::json pictures = nlohmann::json::array();
+
+private:
+    int framesInScene_ = -1;  // of the current scene, counted at each input
+    bool drawn_ = true;
+    int menus_ = 0;
+    float placedCameraX_ = 0;
+};
+
+// The first picture of every scene shows what its first frame ticks set, not what its file
+// says: the bank, the name and the owned weapons in the main menu (entered from the title and
+// from the pause panel), the bank and a camera on its way in the level.
+TEST(FirstDrawnFrame, ShowsTheSceneAsItsFirstFrameTicksLeftIt) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "botrush-first-XXXXXX").string();
+    const std::string dir = mkdtemp(pattern.data());
+    {
+        Store save(dir);
+        save.SetInt("Total Score", 7777);
+        save.SetString("NICKNAME", "Ada");
+        save.SetInt("isShipGunSold", 1);
+        save.SetInt("BUTTONS", 1);
+        ASSERT_TRUE(save.Save());
+    }
+    const std::string said = InChildWithDummyDisplay([&] {
+        ShippedGame game(dir, 0);
+        FirstPictures pictures;
+        DesktopOptions options;
+        options.frames = 60;
+        options.scriptedInput = &pictures;
+        options.fixedFrameTime = 1.0f / 60;
+        if (RunDesktop(game.engine, options) != 0) return std::string("the window did not run");
+        return pictures.pictures.dump();
+    });
+    std::filesystem::remove_all(dir);
+    const nlohmann::json got = nlohmann::json::parse(said, nullptr, false);
+    ASSERT_TRUE(got.is_array()) << said;
+    ASSERT_EQ(got.size(), 3u) << said;
+    for (int i : {0, 2}) {
+        SCOPED_TRACE(got[i].dump());
+        EXPECT_EQ(got[i]["scene"], 2);
+        EXPECT_EQ(got[i]["frame"], 0) << "a scene is drawn in its first frame";
+        EXPECT_EQ(got[i]["bank"], "7777");
+        EXPECT_EQ(got[i]["name"], "Ada");
+        EXPECT_EQ(got[i]["buyShown"], false) << "the first weapon is owned";
+    }
+    SCOPED_TRACE(got[1].dump());
+    EXPECT_EQ(got[1]["scene"], 1);
+    EXPECT_EQ(got[1]["frame"], 0);
+    EXPECT_EQ(got[1]["bank"], "7777");
+    EXPECT_GT(got[1]["cameraMoved"].get<double>(), 0.1) << "the camera as activation placed it";
+}
+
+// A window hidden without losing the focus first (the web page behind another tab or a
+// locked screen comes as one) pauses the level, and the time away is no game time: the
+// frame that hears of it comes after a long stall, and plays no more than a frame's worth.
+class HiddenAfterAStall : public FrameHooks {
+public:
+    void Draw(Engine& engine) override {
+        const double now = engine.GetClock().GameTime();
+        if (stalled_ && !result.contains("step")) {
+            result["step"] = now - before_;
+            result["scale"] = engine.GetClock().TimeScale();
+            result["resumeShown"] = engine.CurrentScene().Find("ResumeButton")->Shown();
+        }
+        if (engine.FrameNumber() != 10 || stalled_) return;
+        result["scaleBefore"] = engine.GetClock().TimeScale();
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_HIDDEN;
+        SDL_PushEvent(&e);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));  // no frames while hidden
+        stalled_ = true;
+        before_ = now;
+    }
+    nlohmann::json result = nlohmann::json::object();
+
+private:
+    bool stalled_ = false;
+    double before_ = 0;
+};
+
+TEST(HiddenWindow, PausesTheLevelAndTheTimeAwayIsNoGameTime) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "botrush-hidden-XXXXXX").string();
+    const std::string dir = mkdtemp(pattern.data());
+    const std::string said = InChildWithDummyDisplay([&] {
+        ShippedGame game(dir, 1);
+        HiddenAfterAStall hooks;
+        DesktopOptions options;
+        options.frames = 14;
+        options.scriptedInput = &hooks;
+        if (RunDesktop(game.engine, options) != 0) return std::string("the window did not run");
+        return hooks.result.dump();
+    });
+    std::filesystem::remove_all(dir);
+    const nlohmann::json got = nlohmann::json::parse(said, nullptr, false);
+    ASSERT_TRUE(got.is_object() && got.contains("step")) << said;
+    EXPECT_EQ(got["scaleBefore"], 1) << "the level did not play before it was hidden";
+    EXPECT_LE(got["step"].get<double>(), 1.0 / 60 + 1e-6) << "the stall played on";
+    EXPECT_EQ(got["scale"], 0);
+    EXPECT_EQ(got["resumeShown"], true);
 }
 
 }  // namespace

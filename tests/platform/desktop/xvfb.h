@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -64,4 +65,20 @@ private:
     std::string display_;
 };
 
+// Under CI (CI=true) every window test must run: one that finds no X server fails there
+// rather than passing unnoticed as skipped.
+inline bool WindowTestsMustRun() {
+    const char* ci = std::getenv("CI");
+    return ci && std::string(ci) == "true";
+}
+
 }  // namespace br
+
+// In a test body: ends the test when there is no X server, skipped here and failed under CI.
+#define BR_NEED_X_SERVER(haveIt)                                                                \
+    do {                                                                                        \
+        if (!(haveIt)) {                                                                        \
+            if (::br::WindowTestsMustRun()) FAIL() << "no X server: Xvfb could not be started"; \
+            GTEST_SKIP() << "no X server: Xvfb could not be started here";                      \
+        }                                                                                       \
+    } while (0)

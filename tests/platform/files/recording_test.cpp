@@ -17,8 +17,10 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/program/runner.h"
+#include "platform/services/store.h"
 #include "tests/program_run.h"
 #include "tests/platform/desktop/xvfb.h"
+#include "tests/support/child_process.h"
 
 extern char** environ;
 
@@ -101,6 +103,13 @@ TEST(Recording, BrokenRecordingsAreRefusedWithExitCode2) {
         {"[" + dt + "]", "\"dt\" belongs to a recording"},
         {R"([{"frame": 0, "click": "PlayButton"}, )" + header + "]", "header is its first event"},
         {"[" + header + ", " + dt + R"(, {"frame": 3, "closeVideo": true}])", "follows the \"covered\" call"},
+        // A video covered frame 3 in the session; here none comes up, so that call would run
+        // a frame of the game that the session never ran.
+        {"[" + header + ", " + dt + R"(, {"frame": 3, "covered": 0.5}])",
+         "left the recording at frame 3: the recording has a video covering the game there, and the replay has none"},
+        {R"([{"frame": 0, "recording": {"version": 1, "seed": 1, "scene": 0, "frames": 1000000000000, "ads": "local",
+            "adResult": "finished", "videos": "headless", "screen": [1280, 720], "store": {}}}, )" + dt + "]",
+         "asks for 1000000000000 frames, more than a session runs (at most 21600000, 100 hours at 60 frames a second)"},
     };
     TempDir dir;
     for (const auto& c : cases) {
@@ -137,6 +146,84 @@ TEST(Recording, KeptSessionStillReplaysToItsRecordedFinalState) {
     EXPECT_TRUE(got == want) << "the replay's final state differs from the kept one";
 }
 
+// Window sessions with SDL's dummy video driver: the real program, at a window's pace.
+const char* const kWindow = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy";
+
+// A replay or the demo in a window plays from a store of its own in a temporary folder, so
+// the player's save (found through XDG_DATA_HOME, as SDL finds it) keeps every byte.
+TEST(Recording, SessionsThatPlayThemselvesInAWindowLeaveThePlayersSaveAlone) {
+    TempDir dir;
+    const std::string home = dir / "home", tmp = dir / "tmp", saveDir = home + "/BotRush/BotRush";
+    std::filesystem::create_directories(saveDir);
+    std::filesystem::create_directories(tmp);
+    const std::string save = saveDir + "/store.json";
+    const std::string env = std::string(kWindow) + " HOME=" + home + " XDG_DATA_HOME=" + home + " TMPDIR=" + tmp;
+    Write(dir / "rec.json", R"([{"frame": 0, "recording": {"version": 1, "seed": 3, "scene": 2, "frames": 20,
+        "ads": "local", "adResult": "finished", "videos": "headless", "screen": [1280, 720],
+        "store": {"Total Score": 3000}}}, {"frame": 0, "dt": 0.016666668},
+        {"frame": 5, "store": {"Total Score": 5, "NICKNAME": "replay"}}])");
+    const struct {
+        const char* name;
+        std::string args;
+        std::function<void(const json& store)> check;  // the session's own store at its end
+    } cases[] = {
+        {"a recording replayed", "--input " + dir / "rec.json",
+         [](const json& store) {
+             EXPECT_EQ(store["Total Score"], 5);
+             EXPECT_EQ(store["NICKNAME"], "replay");
+         }},
+        // The demo buys weapons as soon as it can pay for them: from the player's bank it
+        // would have bought some. From an empty one it has none (a run of its own, on a slow
+        // machine, may bank a few coins).
+        {"the demo", "--autoplay --frames 400",
+         [](const json& store) {
+             EXPECT_EQ(store.value("isShipGunSold", 0), 0);
+             EXPECT_LT(store.value("Total Score", 0), 1000);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = R"({"version": 1, "values": {"Total Score": 7777, "isShipGunSold": 2}})";
+        Write(save, before);
+        const auto r = brtest::RunBotrushIn(dir, c.args + " --dump " + dir / "d.json", env);
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(Slurp(save), before);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(saveDir), {}), 1)
+            << "nothing else was written there";
+        c.check(json::parse(Slurp(dir / "d.json"))["final"]["store"]);
+        EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "the session's own folder is gone";
+    }
+    // Given a data folder, a replay keeps to it.
+    std::filesystem::create_directories(dir / "mine");
+    Write(dir / "mine/store.json", R"({"version": 1, "values": {"Total Score": 7777}})");
+    const auto r = brtest::RunBotrushIn(dir, "--data-dir " + dir / "mine" + " --input " + dir / "rec.json", env);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(br::Store(dir / "mine").GetInt("Total Score"), 5);
+}
+
+// Each window session draws its own seed and writes it in its recording, which replays
+// headless to the session's final state; without a window the seed stays 1.
+TEST(Recording, WindowSessionsDrawTheirOwnSeedAndReplayExactly) {
+    TempDir dir;
+    json seeds = json::array();
+    for (const char* name : {"a", "b"}) {
+        const std::string rec = dir / (std::string(name) + ".json"), dump = dir / (std::string(name) + "-dump.json");
+        // The level: its spawners and bots draw from the generator from the first frames on.
+        const auto r = brtest::RunBotrushIn(
+            dir, "--data-dir " + dir / "data" + " --scene 1 --frames 150 --record " + rec + " --dump " + dump, kWindow);
+        ASSERT_EQ(r.code, 0) << r.err;
+        seeds.push_back(json::parse(Slurp(rec))[0]["recording"]["seed"]);
+    }
+    EXPECT_NE(seeds[0], seeds[1]);
+    const auto play = RunBotrush(dir, "--headless --input " + dir / "b.json" + " --dump " + dir / "replay.json");
+    ASSERT_EQ(play.code, 0) << play.err;
+    EXPECT_EQ(json::parse(Slurp(dir / "b-dump.json"))["final"], json::parse(Slurp(dir / "replay.json"))["final"]);
+
+    const auto headless = RunBotrush(dir, "--headless --frames 2 --record " + dir / "h.json");
+    ASSERT_EQ(headless.code, 0) << headless.err;
+    EXPECT_EQ(json::parse(Slurp(dir / "h.json"))[0]["recording"]["seed"], 1);
+}
+
 // --- a real window --------------------------------------------------------------------------
 
 void PushMouse(Uint32 type, int x, int y) {
@@ -162,13 +249,10 @@ void PushKey(Uint32 type, SDL_Keycode key) {
 
 // Runs botrush in a window on the display, in a child process (the display libraries keep
 // allocations for the life of a process), while a second thread there plays the player by
-// pushing events; returns the exit code.
+// pushing events; returns the exit code. The child starts from the counters a fresh
+// program has, whatever the tests before it left in this one.
 int RunInWindow(const std::string& display, const std::vector<std::string>& args, void (*player)()) {
-    std::cout.flush();
-    std::cerr.flush();
-    const pid_t child = fork();
-    if (child < 0) return -1;
-    if (child == 0) {
+    return brtest::RunInChild([&] {
         setenv("DISPLAY", display.c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -177,11 +261,8 @@ int RunInWindow(const std::string& display, const std::vector<std::string>& args
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             player();
         }).detach();
-        _exit(RunProgram(args));
-    }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+        return RunProgram(args);
+    });
 }
 
 void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -200,7 +281,7 @@ void ExpectSameFinalState(const std::string& windowDump, const std::string& repl
 
 TEST(Recording, WindowSessionReplaysHeadlessToTheSameState) {
     Xvfb x;
-    if (x.Display().empty()) GTEST_SKIP() << "no X server: Xvfb could not be started here";
+    BR_NEED_X_SERVER(!x.Display().empty());
     TempDir dir;
     // A click on the title's play button (the middle of the screen), Return for the menu's
     // start button, then a walk and a jump in the level.
@@ -244,7 +325,7 @@ TEST(Recording, WindowSessionReplaysHeadlessToTheSameState) {
 // the same frames and closes it in the same call, so it reports the same result.
 TEST(Recording, WindowSessionWithAVideoReplaysHeadless) {
     Xvfb x;
-    if (x.Display().empty()) GTEST_SKIP() << "no X server: Xvfb could not be started here";
+    BR_NEED_X_SERVER(!x.Display().empty());
     TempDir dir;
     const int code = RunInWindow(x.Display(),
                                  {"--assets", BR_SOURCE_DIR "/assets", "--data-dir", dir / "data", "--scene", "2",

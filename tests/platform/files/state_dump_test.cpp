@@ -99,6 +99,25 @@ TEST(StateDump, ShowsObjectsFieldsStaticsStoreAndSounds) {
     const std::string text = DumpText({s}, s);
     EXPECT_NE(text.find("bad \xef\xbf\xbd byte"), std::string::npos);
     EXPECT_TRUE(json::accept(text));
+
+    // Snapshots kept as their text give the bytes of the whole document dumped at once:
+    // none, one, several, with empty lists and objects and text with line breaks in it.
+    nlohmann::ordered_json odd = nlohmann::ordered_json::object();
+    odd["empty"] = nlohmann::ordered_json::object();
+    odd["none"] = nlohmann::ordered_json::array();
+    odd["lines"] = "one\ntwo\r\n";
+    odd["nested"] = {{"list", {1, {{"deep", {2, 3}}}}}};
+    const std::vector<std::vector<nlohmann::ordered_json>> sets = {{}, {s}, {s, odd, s}};
+    for (const auto& snapshots : sets) {
+        SCOPED_TRACE(snapshots.size());
+        nlohmann::ordered_json doc = nlohmann::ordered_json::object();
+        doc["snapshots"] = snapshots;
+        doc["final"] = odd;
+        const std::string whole = doc.dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+        std::vector<std::string> texts;
+        for (const auto& one : snapshots) texts.push_back(StateText(one));
+        EXPECT_EQ(JoinDumpText(texts, odd), whole);
+    }
 }
 
 TEST(StateDump, FloatsAreWrittenInTheirShortestExactForm) {

@@ -255,7 +255,7 @@ TEST_F(InputFixture, EventsTakeThePathsThatTheDumpWrites) {
     EXPECT_EQ(first->Position(), Vec3(0, 0, 0));
     EXPECT_EQ(Probe("A").target.Get(), second);
     ASSERT_EQ(p.Snapshots().size(), 1u);
-    const auto& objects = p.Snapshots()[0]["objects"];
+    const auto objects = p.Snapshots()[0]["objects"];
     const auto a = std::find_if(objects.begin(), objects.end(), [](const auto& o) { return o["path"] == "A"; });
     ASSERT_NE(a, objects.end());
     EXPECT_EQ((*a)["scripts"]["RunnerProbe"]["target"], "T#2");
@@ -408,6 +408,15 @@ TEST(Program, BrokenInputGivesExitCodeTwo) {
     fs::create_directories(dir.path / "assets/scenes");
     std::ofstream(dir.path / "assets/scenes/0.json") << R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})";
     std::ofstream(dir.path / "events.json") << R"([{"frame": 0, "call": "Nobody.Nothing"}])";
+    // Files too big to hold: counted before their events are built, and sized before read.
+    {
+        std::ofstream many(dir.path / "many.json");
+        many << "[";
+        for (size_t i = 0; i < kMaxInputEvents; ++i) many << "{},";
+        many << "{}]";
+    }
+    std::ofstream(dir.path / "huge.json") << "[";
+    fs::resize_file(dir.path / "huge.json", kMaxInputFileBytes + 1);
     const std::string data = " --data-dir " + dir.path.string();
     const struct {
         std::string args;
@@ -421,6 +430,10 @@ TEST(Program, BrokenInputGivesExitCodeTwo) {
         {"--headless --assets " + kAssets + " --input " + (dir.path / "missing.json").string(), "cannot be read"},
         {"--headless --assets " + kAssets + " --scene 9", "scene 9 does not exist"},
         {"--headless --assets " + kAssets + " --input /dev/zero", "/dev/zero: is not a regular file"},
+        {"--headless --assets " + kAssets + " --input " + (dir.path / "many.json").string(),
+         "many.json: 500001 events are more than an input file may hold (at most 500000)"},
+        {"--headless --assets " + kAssets + " --input " + (dir.path / "huge.json").string(),
+         "huge.json: is larger than 64 MB, the most a recording or input file may be"},
         // The data folder comes last: a folder name longer than the system allows.
         {"--headless --frames 1 --assets " + kAssets + data + " --data-dir " + (dir.path / std::string(300, 'd')).string(),
          "cannot be made: File name too long"},

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <climits>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -30,6 +34,15 @@ struct StoreFixture : ::testing::Test {
         fs::remove_all(dir, ec);
     }
     fs::path File() const { return dir / "store.json"; }
+    // The engine on this data folder, with a scene to run frames in.
+    std::unique_ptr<Engine> StartGame() const {
+        EngineOptions o;
+        o.dataDir = dir.string();
+        auto engine = std::make_unique<Engine>(o);
+        engine->SetSceneFactory([](Engine& e, int n) { return std::make_unique<Scene>(e, n); });
+        engine->LoadSceneNow(0);
+        return engine;
+    }
     void Write(const fs::path& p, const std::string& text) const { std::ofstream(p, std::ios::binary) << text; }
     std::string Read(const fs::path& p) const {
         std::ifstream in(p, std::ios::binary);
@@ -152,33 +165,87 @@ TEST_F(StoreFixture, ADamagedFileIsKeptAsideAndTheGameStartsFresh) {
     }
 }
 
-// What is not a regular file, or is far too large, is never read to its end: a FIFO would
-// wait for a writer for ever, /dev/zero would fill the memory.
-TEST_F(StoreFixture, WhatIsNoFileOfOursIsKeptAsideUnread) {
+// A regular file far too large for a save is no save of ours: it goes aside unread, whole.
+TEST_F(StoreFixture, AFileFarTooLargeIsKeptAsideUnread) {
+    std::ofstream(File()).close();
+    fs::resize_file(File(), 65 * (1 << 20));
+    Store s(dir.string());
+    EXPECT_TRUE(s.All().empty());
+    EXPECT_NE(s.LoadProblem().find("larger than 64 MB, the most a save file may be"), std::string::npos)
+        << s.LoadProblem();
+    EXPECT_NE(s.LoadProblem().find("store.json.corrupt-1"), std::string::npos) << s.LoadProblem();
+    EXPECT_EQ(fs::file_size(dir / "store.json.corrupt-1"), 65u * (1 << 20));
+    s.SetInt("Total Score", 5);
+    ASSERT_TRUE(s.Save());
+    EXPECT_EQ(Store(dir.string()).GetInt("Total Score"), 5);
+}
+
+// What the system will not let the game read may be the player's whole progress: it is
+// told, left exactly as it is, and nothing is written over it in that run, however much
+// the game stores and saves. It is never read to its end either: a FIFO would wait for a
+// writer for ever, /dev/zero would fill the memory.
+TEST_F(StoreFixture, ASaveThatCannotBeReadIsLeftAloneAndNothingIsWrittenOverIt) {
     const struct {
         const char* what;
-        std::function<void(const fs::path&)> make;
+        std::function<bool(const fs::path&)> make;  // false: this fixture cannot be made here
         const char* reason;
     } cases[] = {
-        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "not a regular file"},
-        {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "not a regular file"},
-        {"a folder", [](const fs::path& p) { fs::create_directory(p); }, "not a regular file"},
-        {"a huge file", [](const fs::path& p) { std::ofstream(p).close(); fs::resize_file(p, 65 * (1 << 20)); },
-         "larger than 64 MB, the most a save file may be"},
+        {"a folder", [](const fs::path& p) { return fs::create_directory(p); }, "not a regular file"},
+        {"a FIFO", [](const fs::path& p) { return ::mkfifo(p.c_str(), 0644) == 0; }, "not a regular file"},
+        {"a link to /dev/zero",
+         [](const fs::path& p) {
+             fs::create_symlink("/dev/zero", p);
+             return true;
+         },
+         "not a regular file"},
+        {"a loop of links",
+         [](const fs::path& p) {
+             fs::create_symlink(p.filename().string() + ".other", p);
+             fs::create_symlink(p.filename(), p.string() + ".other");
+             return true;
+         },
+         "cannot be read: Too many levels of symbolic links"},
+        {"a file without access",  // root reads it all the same
+         [](const fs::path& p) {
+             std::ofstream(p) << R"({"version": 1, "values": {"Total Score": 7777}})";
+             fs::permissions(p, fs::perms::none);
+             return ::geteuid() != 0;
+         },
+         "cannot be read: Permission denied"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(dir);
         fs::create_directories(dir);
-        c.make(File());
-        Store s(dir.string());
-        EXPECT_TRUE(s.All().empty());
-        EXPECT_NE(s.LoadProblem().find(c.reason), std::string::npos) << s.LoadProblem();
-        EXPECT_NE(s.LoadProblem().find("store.json.corrupt-1"), std::string::npos) << s.LoadProblem();
-        EXPECT_FALSE(fs::exists(fs::symlink_status(File())));
-        s.SetInt("Total Score", 5);
-        ASSERT_TRUE(s.Save());
-        EXPECT_EQ(Store(dir.string()).GetInt("Total Score"), 5);
+        if (!c.make(File())) continue;
+        auto listing = [&] {
+            std::string all;
+            for (const auto& e : fs::directory_iterator(dir)) {
+                const fs::file_status st = fs::symlink_status(e.path());
+                all += e.path().filename().string() + " " + std::to_string(static_cast<int>(st.type())) + " " +
+                       std::to_string(static_cast<int>(st.permissions())) + "\n";
+            }
+            return all;
+        };
+        const std::string before = listing();
+        {
+            std::unique_ptr<Engine> engine = StartGame();
+            Store& s = engine->Stored();
+            EXPECT_FALSE(s.Writes());
+            EXPECT_FALSE(s.KeptByOtherCopy());
+            EXPECT_NE(s.LoadProblem().find(c.reason), std::string::npos) << s.LoadProblem();
+            EXPECT_NE(s.LoadProblem().find("left as it is"), std::string::npos) << s.LoadProblem();
+            EXPECT_TRUE(s.All().empty());
+            // Play goes on from fresh values, as after a purchase and a death.
+            s.SetInt("isShipGunSold", 1);
+            for (int frame = 0; frame < 30; ++frame) engine->RunFrame(1.0f / 60);
+            s.SetInt("Total Score", 40);
+            EXPECT_FALSE(s.Save());
+            EXPECT_EQ(s.GetInt("isShipGunSold"), 1);
+        }
+        // Only the lock joined what was there.
+        fs::remove(dir / "store.json.lock");
+        EXPECT_EQ(listing(), before);
     }
 }
 
@@ -206,22 +273,95 @@ TEST_F(StoreFixture, AValueOfTheWrongTypeIsToldOnceAndTheFileKeptBeforeItIsOverw
     EXPECT_EQ(Store(dir.string()).GetInt("Total Score"), 5);
 }
 
+// A crash while saving leaves half a temporary file behind, named after the process that
+// wrote it; the last good file is intact. The next copy to write removes what dead
+// processes left, and nothing of a process that lives.
 TEST_F(StoreFixture, ACutShortSaveLeavesTheLastGoodFile) {
     {
         Store s(dir.string());
         s.SetInt("Total Score", 40);
         ASSERT_TRUE(s.Save());
-        EXPECT_FALSE(fs::exists(dir / "store.json.tmp"));
     }
-    // A crash while writing the next save leaves half a temporary file behind.
-    Write(dir / "store.json.tmp", "{\"version\": 1, \"values\": {\"Total Sc");
-    Store s(dir.string());
-    EXPECT_TRUE(s.LoadProblem().empty());
-    EXPECT_EQ(s.GetInt("Total Score"), 40);
-    EXPECT_FALSE(fs::exists(dir / "store.json.tmp"));
-    s.SetInt("Total Score", 41);
-    ASSERT_TRUE(s.Save());
+    const pid_t dead = fork();
+    if (dead == 0) _exit(0);
+    ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+    const pid_t live = fork();
+    if (live == 0) {
+        pause();
+        _exit(0);
+    }
+    const std::string half = "{\"version\": 1, \"values\": {\"Total Sc";
+    const fs::path ofDead = dir / ("store.json." + std::to_string(dead) + ".tmp");
+    const fs::path ofLive = dir / ("store.json." + std::to_string(live) + ".tmp");
+    const fs::path ofOlderVersion = dir / "store.json.tmp";
+    const fs::path notOurs = dir / "store.json.notes.tmp";
+    for (const fs::path& p : {ofDead, ofLive, ofOlderVersion, notOurs}) Write(p, half);
+
+    {
+        Store s(dir.string());
+        EXPECT_TRUE(s.LoadProblem().empty()) << s.LoadProblem();
+        EXPECT_EQ(s.GetInt("Total Score"), 40);
+        EXPECT_FALSE(fs::exists(ofDead));
+        EXPECT_FALSE(fs::exists(ofOlderVersion));
+        EXPECT_EQ(Read(ofLive), half);
+        EXPECT_EQ(Read(notOurs), half);
+        s.SetInt("Total Score", 41);
+        ASSERT_TRUE(s.Save());
+        EXPECT_FALSE(fs::exists(dir / ("store.json." + std::to_string(getpid()) + ".tmp")));
+    }
+    kill(live, SIGKILL);
+    waitpid(live, nullptr, 0);
     EXPECT_EQ(Store(dir.string()).GetInt("Total Score"), 41);
+}
+
+// One copy of the game writes a data folder at a time. A second one plays on with the
+// values it read, says that the first keeps the progress, and writes nothing: the first
+// one's purchase stays. Once the first has ended, the next start writes again.
+TEST_F(StoreFixture, ASecondCopySaysTheFirstKeepsTheProgressAndWritesNothing) {
+    Write(File(), R"({"version": 1, "values": {"Total Score": 3000}})");
+    std::unique_ptr<Engine> first = StartGame();
+    EXPECT_TRUE(first->Stored().Writes());
+    first->Stored().SetInt("Total Score", 2000);  // a purchase
+    first->Stored().SetInt("isShipGunSold", 1);
+    first->RunFrame(1.0f / 60);
+    const std::string saved = Read(File());
+    {
+        std::unique_ptr<Engine> second = StartGame();
+        Store& s = second->Stored();
+        EXPECT_FALSE(s.Writes());
+        EXPECT_TRUE(s.KeptByOtherCopy());
+        EXPECT_NE(s.LoadProblem().find("another copy of the game is running on " + dir.string() +
+                                       " and keeps the progress; this copy plays on with the values it read and "
+                                       "saves nothing"),
+                  std::string::npos)
+            << s.LoadProblem();
+        EXPECT_EQ(s.GetInt("isShipGunSold"), 1);
+        s.SetInt("Total Score", 0);
+        s.SetInt("isShipGunSold", 2);
+        for (int frame = 0; frame < 30; ++frame) second->RunFrame(1.0f / 60);
+        EXPECT_FALSE(s.Save());
+        EXPECT_TRUE(s.HasUnsavedChanges());
+    }  // its end saves nothing either
+    EXPECT_EQ(Read(File()), saved);
+    first->Stored().SetInt("Total Score", 2500);  // the first goes on saving
+    EXPECT_TRUE(first->Stored().Save());
+    first.reset();
+
+    Store next(dir.string());
+    EXPECT_TRUE(next.Writes());
+    EXPECT_EQ(next.LoadProblem(), "");
+    EXPECT_EQ(next.GetInt("Total Score"), 2500);
+    EXPECT_EQ(next.GetInt("isShipGunSold"), 1);
+    // A web page learns from the browser that another tab keeps the progress: from then on
+    // it writes nothing, and the folder is free for the copy that does.
+    std::string told;
+    next.reporter = [&](const std::string& m) { told = m; };
+    next.LeaveToOtherCopy("another tab keeps the progress");
+    EXPECT_EQ(told, "another tab keeps the progress");
+    next.SetInt("Total Score", 1);
+    EXPECT_FALSE(next.Save());
+    EXPECT_TRUE(Store(dir.string()).Writes());
+    EXPECT_EQ(Store(dir.string()).GetInt("Total Score"), 2500);
 }
 
 TEST_F(StoreFixture, AnyKeyAndAnyBytesComeBackExactly) {

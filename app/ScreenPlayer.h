@@ -1,0 +1,102 @@
+// What every automatic player shares: fingers on the on-screen buttons, what it reads off
+// the screen (the buttons that show, the ammunition label, the stretches of ground), its own
+// dice, and the tally of its session. The kinds of player differ only in what they choose
+// to press (app/AutoPlayer.cpp, app/NovicePlayer.cpp).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/PlayTally.h"
+#include "platform/common/math.h"
+#include "platform/common/random.h"
+#include "platform/core/ref.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
+#include "platform/program/runner.h"
+
+namespace game {
+
+class ScreenPlayer : public br::AutoPlayer {
+public:
+    ScreenPlayer(uint64_t seed, std::string kind);
+
+    // The tally sees the frame before any finger moves (a restart's tap zeroes the counters).
+    void Input(br::Engine& engine, br::ScreenInput& screen) final;
+    void SceneChanged(br::Engine& engine) override;
+    void Stop(br::Engine& engine, br::ScreenInput& screen) override;
+    void Summary(nlohmann::ordered_json& out) const override;
+    void Records(nlohmann::ordered_json& out) const override;
+
+protected:
+    // Fingers: one for walking, one each for jump and fire, one for the menus.
+    static constexpr int64_t kWalkFinger = 1, kJumpFinger = 2, kFireFinger = 3, kMenuFinger = 4;
+
+    // The player's own turn, each frame, once its taps have been let go.
+    virtual void Play(br::Engine& engine, br::ScreenInput& screen) = 0;
+
+    static bool Pressable(const br::SceneObject* o);
+    // A tap: down now, up a few frames later, where it went down.
+    bool Tap(br::Engine& engine, br::ScreenInput& screen, int64_t id, const br::SceneObject* widget);
+    // Holds a button until told otherwise (a walk).
+    void Hold(br::Engine& engine, br::ScreenInput& screen, int64_t id, const br::SceneObject* widget);
+    void Up(br::Engine& engine, br::ScreenInput& screen, int64_t id);
+    // Lets go of a held button; a tap on its way up is left to end by itself.
+    void Release(br::Engine& engine, br::ScreenInput& screen, int64_t id);
+    void Walk(br::Engine& engine, br::ScreenInput& screen, bool right);
+    bool Down(int64_t id) const { return fingers_[id].down; }
+    bool Tapping(int64_t id) const { return fingers_[id].down && fingers_[id].upIn >= 0; }
+
+    // Each shown object of the scene, parents before children, in tree order: what
+    // Scene::ForEachObject gives of them, without a look inside hidden parts (the dead bots
+    // that pile up hidden over a long run).
+    template <class F>
+    static void ForEachShown(const br::Scene& scene, F&& f) {
+        ForEachShownIn(scene.Roots(), f);
+    }
+    // Tags compared as the scene keeps them: one copy of each.
+    static bool Tagged(const br::SceneObject& o, const std::string* tag) { return &o.Tag() == tag; }
+
+    // An object of the current scene by name, as Scene::Find gives it (kept while it lives).
+    br::SceneObject* Named(br::Engine& engine, const char* name);
+    // The number on the ammunition label; -1 when it shows none.
+    int AmmoShown(br::Engine& engine);
+
+    // The stretches of ground, from the level's ground blocks as drawn.
+    void FindFloors(br::Engine& engine);
+    bool OnFloor(float x) const;
+    // A gap's edge or spikes just ahead of a walk: time to jump.
+    bool HazardAhead(br::Engine& engine, float x, bool right) const;
+
+    br::Random dice_;
+    std::vector<std::pair<float, float>> floors_;  // left and right x of each stretch of ground
+
+private:
+    struct Finger {
+        bool down = false;
+        br::Vec2 at{};
+        int upIn = -1;  // frames until a tap lets go; -1 while held
+    };
+    template <class F>
+    static void ForEachShownIn(const std::vector<std::unique_ptr<br::SceneObject>>& list, F& f) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            br::SceneObject& o = *list[i];
+            if (!o.Alive() || !o.Shown()) continue;
+            f(o);
+            ForEachShownIn(o.Children(), f);
+        }
+    }
+    void Press(br::Engine& engine, br::ScreenInput& screen, int64_t id, br::Vec2 at);
+    void ReleaseTaps(br::Engine& engine, br::ScreenInput& screen);
+
+    std::string kind_;
+    PlayTally tally_;
+    std::vector<Finger> fingers_ = std::vector<Finger>(5);
+    const br::Scene* namedIn_ = nullptr;
+    std::vector<std::pair<std::string, br::ObjectRef>> named_;
+};
+
+}  // namespace game
