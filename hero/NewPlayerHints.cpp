@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "platform/media/ui.h"
 #include "platform/physics/physics.h"
 #include "platform/services/hint_memory.h"
 #include "weapons/WeaponPickup.h"
@@ -18,17 +17,12 @@ void NewPlayerHints::Describe(br::TypeBuilder<NewPlayerHints>& t) {
     t.Field("portalArrow", &NewPlayerHints::portalArrow);
     t.Field("arrowLift", &NewPlayerHints::arrowLift);
     t.Field("jumpSpeed", &NewPlayerHints::jumpSpeed);
-    t.Field("bobbing", &NewPlayerHints::bobbing);
     t.Field("bobHeight", &NewPlayerHints::bobHeight);
     t.Field("bobPerSecond", &NewPlayerHints::bobPerSecond);
 }
 BR_REGISTER(NewPlayerHints);
 
 void NewPlayerHints::OnActivate() {
-    for (const br::ObjectRef& o : bobbing) {
-        const br::UIRect* rect = o->Get<br::UIRect>();
-        bobBase.push_back(rect ? rect->offset : br::Vec2{});
-    }
     heldSlot = HeldSlot();
     heldAmmo = heldSlot ? WeaponSlots::Pickup(*player_script, heldSlot).currentAmmo : 0;
     Show();
@@ -45,7 +39,6 @@ void NewPlayerHints::PhysicsTick() {
 void NewPlayerHints::FrameTick() {
     Watch();
     Show();
-    Bob();
 }
 
 // The highest flagged slot, as the ammunition label reads it; 0 with no weapon.
@@ -80,14 +73,8 @@ void NewPlayerHints::Show() {
     fireHint->SetShown(showFire);
     jumpHint->SetShown(showJump);
     if (showPortal)
-        portalArrow->SetPosition(portal->Position() + br::Vec3{0, arrowLift + bobHeight * 0.01f * Wave(), 0});
+        portalArrow->SetPosition(portal->Position() + br::Vec3{0, arrowLift + bobHeight * Wave(), 0});
 }
 
 float NewPlayerHints::Wave() const { return std::sin(Time() * bobPerSecond * 6.2831853f); }
 
-void NewPlayerHints::Bob() {
-    const float wave = Wave();
-    for (size_t i = 0; i < bobbing.size() && i < bobBase.size(); ++i)
-        if (br::UIRect* rect = bobbing[i]->Get<br::UIRect>())
-            rect->offset = {bobBase[i].x, bobBase[i].y + bobHeight * wave};
-}

@@ -6,8 +6,6 @@
 // on the death panel. Their words and arrows are scene data.
 #pragma once
 
-#include <vector>
-
 #include "hero/HEROSCRIPT.h"
 #include "platform/core/script.h"
 
@@ -22,8 +20,7 @@ class NewPlayerHints : public br::Script {
     br::ObjectRef portalArrow;           // in the world, so it stays over the portal as the camera moves
     float arrowLift = 2;                 // world units from the portal's centre to the arrow's
     float jumpSpeed = 8;                 // m/s upward that only a jump gives the hero
-    std::vector<br::ObjectRef> bobbing;  // arrows on the screen that bob to catch the eye
-    float bobHeight = 8;                 // canvas units (the portal's arrow: hundredths of a world unit)
+    float bobHeight = 0.1f;              // world units that the portal's arrow bobs, to catch the eye
     float bobPerSecond = 1.5f;
 
     // Names under which the hint memory keeps them.
@@ -38,10 +35,8 @@ class NewPlayerHints : public br::Script {
 private:
     void Watch();
     void Show();
-    void Bob();
     float Wave() const;  // -1 to 1, bobPerSecond times a second
     int HeldSlot() const;
     int heldSlot = 0;  // the slot held at the last look, and its count then
     int heldAmmo = 0;
-    std::vector<br::Vec2> bobBase;
 };

@@ -93,8 +93,9 @@ TEST_F(Level1, SpawnersStartInTheFirstFrameOrAfterTheCalmAndKeepTheirPaceAndBots
     while (hero->Shown()) {
         Frame();
         ASSERT_LT(++frames, 60 * 60) << "the hero is still alive after a minute";
-        if (frames == static_cast<int>(calm / kDt) - 1)
+        if (frames == static_cast<int>(calm / kDt) - 1) {
             for (const std::string& name : afterCalm) EXPECT_EQ(spawnedAt[name].size(), 0u) << name;
+        }
     }
     EXPECT_LT(NearestBot(), startGap);
     EXPECT_EQ(heroScript->currentHealth, -1);  // one bot hit, no armour: dead
