@@ -72,9 +72,7 @@ void NewPlayerHints::Show() {
     portalHint->SetShown(showPortal);
     fireHint->SetShown(showFire);
     jumpHint->SetShown(showJump);
-    if (showPortal)
-        portalArrow->SetPosition(portal->Position() + br::Vec3{0, arrowLift + bobHeight * Wave(), 0});
+    if (showPortal) portalArrow->SetPosition(portal->Position() + br::Vec3{0, arrowLift + bobHeight * Wave(), 0});
 }
 
 float NewPlayerHints::Wave() const { return std::sin(Time() * bobPerSecond * 6.2831853f); }
-
