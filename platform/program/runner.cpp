@@ -23,6 +23,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/core/script.h"
 #include "platform/files/state_dump.h"
+#include "platform/services/hint_memory.h"
 #include "platform/services/store.h"
 #include "platform/media/ui.h"
 #include "platform/media/widget.h"
@@ -229,7 +230,7 @@ RecordingHeader ParseRecordingHeader(const json& h, const std::string& where) {
                          std::to_string(RecordingHeader::kVersion) + " only");
     static const char* const keys[] = {"version", "seed", "scene", "frames", "ads", "adResult", "videos", "screen", "store"};
     for (auto it = h.begin(); it != h.end(); ++it)
-        if (std::find(std::begin(keys), std::end(keys), it.key()) == std::end(keys))
+        if (std::find(std::begin(keys), std::end(keys), it.key()) == std::end(keys) && it.key() != "hints")
             throw UsageError(where + ": unknown key '" + it.key() + "' in the recording's header");
     for (const char* k : keys)
         if (!h.contains(k)) throw UsageError(where + ": the recording's header needs \"" + std::string(k) + "\"");
@@ -275,6 +276,16 @@ RecordingHeader ParseRecordingHeader(const json& h, const std::string& where) {
     for (auto it = h["store"].begin(); it != h["store"].end(); ++it)
         if (!it.value().is_string()) StoredInt(it.value(), where + ": stored key '" + it.key() + "'");
     r.store = h["store"];
+    if (h.contains("hints")) {  // older recordings started before there were hints
+        const json& hints = h["hints"];
+        const auto isName = [](const json& n) {
+            return n.is_string() && !n.get_ref<const std::string&>().empty() &&
+                   n.get_ref<const std::string&>().size() <= HintMemory::kMaxNameBytes;
+        };
+        if (!hints.is_array() || hints.size() > HintMemory::kMaxHints || !std::all_of(hints.begin(), hints.end(), isName))
+            throw UsageError(where + ": the recording's \"hints\" is a list of the hints' names");
+        for (const json& n : hints) r.hints.insert(n.get<std::string>());
+    }
     return r;
 }
 
@@ -973,6 +984,8 @@ int RunProgram(const std::vector<std::string>& args, const std::function<void(En
     // Videos of a window session stayed on the screen until closed; so they do in its replay.
     const bool videosInWindow = !opts.headless || (script.recording && script.recording->videosInWindow);
     if (opts.headless && videosInWindow) engine.SetAds(std::make_unique<LocalAdNetwork>(opts.ads, false, opts.adResult));
+    // A replay meets the hints as the recorded session did, and leaves the player's alone.
+    if (script.recording) engine.Hints().KeepInMemory(script.recording->hints);
     if (script.recording) {
         const nlohmann::json& store = script.recording->store;
         for (auto it = store.begin(); it != store.end(); ++it) {
@@ -996,6 +1009,7 @@ int RunProgram(const std::vector<std::string>& args, const std::function<void(En
         h.videosInWindow = videosInWindow;
         if (script.recording) h.screen = script.recording->screen;
         h.store = Recorder::StoreOf(engine);
+        h.hints = engine.Hints().All();
         recorder = std::make_unique<Recorder>(std::move(h));
         player.record = [&](long long frame, const nlohmann::json& e) { recorder->Event(frame, e); };
     }
