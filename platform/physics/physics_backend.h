@@ -145,6 +145,7 @@ struct BodySettings {
     uint64_t stepToAt = 0;  // the step that left it at stepTo; 0: none since it entered
     bool resting = false;   // has stood at stepTo at every step since stepToAt
     bool moved = false;     // a script set the body's frame since the last step's record
+    RigidBodyValues seen{};  // the fields' bits as the last look found them
 };
 struct ColliderSettings {
     ColliderRec* rec;
@@ -157,6 +158,7 @@ struct ColliderSettings {
     float friction, bounciness;
     Vec2 offset, size;  // box size; circle: (radius, 0)
     Affine2 rel{};      // collider space -> owner body space, as the fixtures were built
+    ColliderValues seen{};  // the common fields' bits as the last look found them
 };
 
 // Both colliders of a touching pair, smaller address first.

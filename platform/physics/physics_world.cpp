@@ -55,6 +55,17 @@ uint32_t Differ(const T& a, const T& b) {
     return Bits(a) ^ Bits(b);
 }
 
+// The bits of a component's common fields against those kept at the last look. Equal bits
+// are equal values, but for a value that is not a number, which the callers test apart.
+bool SameBits(const RigidBodyValues& now, const RigidBodyValues& seen) {
+    return std::memcmp(&now, &seen, sizeof now) == 0;
+}
+bool SameBits(const ColliderValues& now, const ColliderValues& seen) {
+    return std::memcmp(&now, &seen, sizeof now) == 0;
+}
+void Keep(RigidBodyValues& seen, const RigidBodyValues& now) { std::memcpy(&seen, &now, sizeof now); }
+void Keep(ColliderValues& seen, const ColliderValues& now) { std::memcpy(&seen, &now, sizeof now); }
+
 template <class S>
 void SwapSlots(std::vector<S>& list, size_t i, size_t j) {
     if (i == j) return;
@@ -291,6 +302,7 @@ void PhysicsWorld::Impl::EnterWorld(BodyRec& rec) {
     Enlist(bodies, rec,
            BodySettings{&rec, rec.body, &rb, rb.bodyType, rb.mass, rb.gravityScale, rb.linearDamping, rb.fixedRotation,
                         rb.bullet});
+    Keep(bodies[rec.slot].seen, rb);
     ApplyMass(rec);
     // Its colliders get their fixtures back at the next flush.
     for (ColliderRec* c : rec.colliders) MarkDirty(*c);
@@ -551,6 +563,7 @@ void PhysicsWorld::Impl::BuildFixtures(ColliderRec& rec) {
     if (rec.slot == kUnlisted) Enlist(colliders, rec, ColliderSettings{&rec, &c, &o, rec.kind, false, false, 0, 0, 0, {}, {}});
     ColliderSettings& applied = colliders[rec.slot];
     applied.built = true;
+    Keep(applied.seen, c);
     applied.isTrigger = c.isTrigger;
     applied.friction = c.friction;
     applied.bounciness = c.bounciness;
@@ -660,11 +673,7 @@ void PhysicsWorld::Impl::SyncSettings() {
     for (size_t i = 0, n = bodies.size(); i < n; ++i) {
         BodySettings& s = bodies[i];
         const RigidBody& rb = *s.rigid;
-        if ((Differ(rb.gravityScale, s.gravityScale) | Differ(rb.linearDamping, s.linearDamping) |
-             Differ(rb.mass, s.mass) | Differ(rb.bodyType, s.type) | Differ(rb.bullet, s.bullet) |
-             Differ(rb.fixedRotation, s.fixedRotation)) == 0 &&
-            s.mass == s.mass)
-            continue;
+        if (SameBits(rb, s.seen) && s.mass == s.mass) continue;
         if (rb.gravityScale != s.gravityScale || rb.linearDamping != s.linearDamping) HoldFields(*s.rec);
         if (rb.bodyType != s.type) SetType(*s.rec, rb.bodyType);
         if (rb.gravityScale != s.gravityScale) s.body->SetGravityScale(s.gravityScale = rb.gravityScale);
@@ -676,6 +685,7 @@ void PhysicsWorld::Impl::SyncSettings() {
             s.body->SetFixedRotation(rb.fixedRotation);
             ApplyMass(*s.rec);
         }
+        Keep(s.seen, rb);
     }
     for (size_t i = 0, n = colliders.size(); i < n; ++i) {
         ColliderSettings& s = colliders[i];
@@ -683,16 +693,13 @@ void PhysicsWorld::Impl::SyncSettings() {
         const Collider& c = *s.collider;
         const int layer = s.object->Layer();
         // Friction and bounciness are held to numbers; the offset and size may not be ones.
-        uint32_t diff = Differ(layer, s.layer) | Differ(c.isTrigger, s.isTrigger) |
-                        Differ(c.friction, s.friction) | Differ(c.bounciness, s.bounciness) |
-                        Differ(c.offset.x, s.offset.x) | Differ(c.offset.y, s.offset.y);
-        if (s.kind == ShapeKind::Box) {
-            const Vec2 size = static_cast<const BoxCollider&>(c).size;
-            diff |= Differ(size.x, s.size.x) | Differ(size.y, s.size.y);
-            if (diff == 0 && s.offset == s.offset && s.size == s.size) continue;
-        } else if (s.kind == ShapeKind::Circle) {
-            diff |= Differ(static_cast<const CircleCollider&>(c).radius, s.size.x);
-            if (diff == 0 && s.offset == s.offset && s.size.x == s.size.x) continue;
+        if (layer == s.layer && SameBits(c, s.seen) && s.offset == s.offset) {
+            if (s.kind == ShapeKind::Box) {
+                const Vec2 size = static_cast<const BoxCollider&>(c).size;
+                if ((Differ(size.x, s.size.x) | Differ(size.y, s.size.y)) == 0 && s.size == s.size) continue;
+            } else if (s.kind == ShapeKind::Circle) {
+                if (Differ(static_cast<const CircleCollider&>(c).radius, s.size.x) == 0 && s.size.x == s.size.x) continue;
+            }
         }
         ColliderRec& rec = *s.rec;
         if (layer != s.layer) {
@@ -725,6 +732,7 @@ void PhysicsWorld::Impl::SyncSettings() {
             case ShapeKind::None: break;
         }
         if (reshaped) MarkDirty(rec);
+        Keep(s.seen, c);
     }
 }
 
