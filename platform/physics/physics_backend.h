@@ -102,6 +102,10 @@ struct ColliderRec {
     int8_t listedLayer = -1;   // the layer list it is in while shown (PhysicsWorld::Impl::shownByLayer)
     bool ownsBody = false;     // owner is this collider's own static body
     bool builtNearOrigin = false;  // its body stood within kRigidShiftReach when the fixtures were built
+    // The last look at its place in its body (the build, or a move) found it where the
+    // fixtures have it, its body's object a root within reach, and nothing has turned or
+    // scaled it or its body since (see PhysicsWorld::Impl::ShiftedWithItsBody).
+    bool placeKept = false;
     bool dirty = false;        // in the world's dirty list: owner and fixtures get redone
     bool suspended = false;    // fixtures being rebuilt: their contacts carry over
     bool reported = false;     // a bad shape has been reported once
@@ -267,6 +271,7 @@ struct PhysicsWorld::Impl {
     void ColliderShown(Collider& c, bool shown);
     void ColliderMoved(Collider& c, const TransformChange& change);
     bool ShiftedWithItsBody(const ColliderRec& rec, const TransformChange& change) const;
+    static bool PlaceLookable(const SceneObject& bodyObject);
 
     // Rigid body settings and state.
     void SetType(BodyRec& rec, int type);

@@ -200,6 +200,7 @@ void PhysicsWorld::Impl::Report(const ColliderRec& rec, const std::string& what)
 }
 
 void PhysicsWorld::Impl::MarkDirty(ColliderRec& rec) {
+    rec.placeKept = false;
     if (rec.dirty) return;
     rec.dirty = true;
     if (rec.slot != kUnlisted) colliders[rec.slot].built = false;
@@ -487,20 +488,32 @@ void PhysicsWorld::Impl::ColliderMoved(Collider& c, const TransformChange& chang
     BodyRec& owner = *rec->owner;
     const Affine2 rel = RelMap(FrameOf(*owner.object, owner.pose.Get()), owner.pose.Get().turn, ObjectMap(o, rec->pose.Get()));
     if (!rel.Near(colliders[rec->slot].rel, 1e-4f)) MarkDirty(*rec);
+    else rec->placeKept = PlaceLookable(*owner.object);
 }
 
 bool PhysicsWorld::Impl::ShiftedWithItsBody(const ColliderRec& rec, const TransformChange& change) const {
     // A root object with a body only shifted, carrying the collider with it (on the object
-    // itself or on a child): the collider's place in the body is unchanged, and working it
-    // out afresh could only differ by rounding, well inside the tolerance while the body is
-    // near the origin (a float's step at kRigidShiftReach is 6e-5).
+    // itself or on a child): the collider's place in the body is unchanged. Near the origin,
+    // working it out afresh could only differ by rounding, well inside the tolerance (a
+    // float's step at kRigidShiftReach is 6e-5). Farther out it is worked out afresh, unless
+    // where the body stands takes no part in it: a collider on the body's own object, or on
+    // a child at that object's very origin, whose place the last look found kept, with no
+    // turn or scale since. Afresh, that comes out the same to the bit wherever the body is.
     const SceneObject* m = change.moved;
-    if (!change.shiftOnly || rec.ownsBody || rec.fixtures.empty() || !rec.builtNearOrigin) return false;
+    if (!change.shiftOnly || rec.ownsBody || rec.fixtures.empty()) return false;
     if (rec.owner->object != m || m->Parent() != nullptr) return false;
     const SceneObject& o = rec.collider->Object();
     if (&o != m && o.Parent() != m) return false;
     const Vec3 p = m->LocalPosition();
-    return std::fabs(p.x) < kRigidShiftReach && std::fabs(p.y) < kRigidShiftReach;
+    if (rec.builtNearOrigin && std::fabs(p.x) < kRigidShiftReach && std::fabs(p.y) < kRigidShiftReach) return true;
+    return rec.placeKept && InReach(p.x) && InReach(p.y) && (&o == m || o.LocalPosition() == Vec3{});
+}
+
+// Whether a look at a collider's place in the body of this object counts for wherever the
+// object is shifted later: a root object within the reach of bodies (held nowhere else).
+bool PhysicsWorld::Impl::PlaceLookable(const SceneObject& bodyObject) {
+    const Vec3 p = bodyObject.LocalPosition();
+    return bodyObject.Parent() == nullptr && InReach(p.x) && InReach(p.y);
 }
 
 void PhysicsWorld::Impl::Suspend(ColliderRec& rec) {
@@ -584,6 +597,7 @@ void PhysicsWorld::Impl::BuildFixtures(ColliderRec& rec) {
     rec.builtNearOrigin = std::fabs(ownerFrame.position.x) < kRigidShiftReach && std::fabs(ownerFrame.position.y) < kRigidShiftReach;
     const Affine2 rel = RelMap(ownerFrame, owner.pose.Get().turn, ObjectMap(o, rec.pose.Get()));
     applied.rel = rel;
+    rec.placeKept = rel.Near(rel, 1e-4f) && PlaceLookable(*owner.object);
     b2FixtureDef def;
     def.density = 1;  // only spreads the mass; the rigid body gives the total
     def.friction = c.friction;
@@ -750,7 +764,10 @@ void PhysicsWorld::Impl::WriteBack() {
         SceneObject& o = *rec->object;
         const float z = o.Parent() ? o.Position().z : o.LocalPosition().z;
         Quat rot = o.Rotation();
-        if (a != rec->frame.angle) rot = Normalized(Quat::AxisAngle({0, 0, 1}, (a - rec->frame.angle) * kRadToDeg) * rot);
+        if (a != rec->frame.angle) {
+            rot = Normalized(Quat::AxisAngle({0, 0, 1}, (a - rec->frame.angle) * kRadToDeg) * rot);
+            for (ColliderRec* c : rec->colliders) c->placeKept = false;  // turned: looked at afresh
+        }
         rec->frame.position = p;
         rec->frame.angle = a;
         o.SetWorldPoseFromPhysics({p.x, p.y, z}, rot);
