@@ -32,7 +32,7 @@ void ColliderFields(TypeBuilder<C>& t) {
 
 constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
 
-PhysicsWorld::Impl& WorldOf(const Component& c) { return c.GetScene().Physics().GetImpl(); }
+PhysicsWorld::Impl& WorldOf(const Component& c) { return c.Object().GetScene().Physics().GetImpl(); }
 BodyRec* RecOf(void* backend) { return static_cast<BodyRec*>(backend); }
 }  // namespace
 void Collider::Describe(TypeBuilder<Collider>& t) { ColliderFields(t); }
