@@ -107,7 +107,12 @@ Collider::Collider() { wantsTransformEvents_ = true; }
 Collider::~Collider() = default;
 void Collider::OnAttached() { WorldOf(*this).AttachCollider(*this); }
 void Collider::OnShownChanged(bool shown) { WorldOf(*this).ColliderShown(*this, shown); }
-void Collider::OnTransformChanged(const TransformChange& change) { WorldOf(*this).ColliderMoved(*this, change); }
+void Collider::OnTransformChanged(const TransformChange& change) {
+    // Most moves carry the collider along with its body: nothing to redo, nothing to look up.
+    const auto* rec = static_cast<const ColliderRec*>(backend);
+    if (!rec || rec->dirty || !rec->owner || ShiftedWithItsBody(*rec, change)) return;
+    WorldOf(*this).ColliderMoved(*this, change);
+}
 void Collider::OnDetached() { WorldOf(*this).DetachCollider(*this); }
 
 }  // namespace br

@@ -491,24 +491,6 @@ void PhysicsWorld::Impl::ColliderMoved(Collider& c, const TransformChange& chang
     else rec->placeKept = PlaceLookable(*owner.object);
 }
 
-bool PhysicsWorld::Impl::ShiftedWithItsBody(const ColliderRec& rec, const TransformChange& change) const {
-    // A root object with a body only shifted, carrying the collider with it (on the object
-    // itself or on a child): the collider's place in the body is unchanged. Near the origin,
-    // working it out afresh could only differ by rounding, well inside the tolerance (a
-    // float's step at kRigidShiftReach is 6e-5). Farther out it is worked out afresh, unless
-    // where the body stands takes no part in it: a collider on the body's own object, or on
-    // a child at that object's very origin, whose place the last look found kept, with no
-    // turn or scale since. Afresh, that comes out the same to the bit wherever the body is.
-    const SceneObject* m = change.moved;
-    if (!change.shiftOnly || rec.ownsBody || rec.fixtures.empty()) return false;
-    if (rec.owner->object != m || m->Parent() != nullptr) return false;
-    const SceneObject& o = rec.collider->Object();
-    if (&o != m && o.Parent() != m) return false;
-    const Vec3 p = m->LocalPosition();
-    if (rec.builtNearOrigin && std::fabs(p.x) < kRigidShiftReach && std::fabs(p.y) < kRigidShiftReach) return true;
-    return rec.placeKept && InReach(p.x) && InReach(p.y) && (&o == m || o.LocalPosition() == Vec3{});
-}
-
 // Whether a look at a collider's place in the body of this object counts for wherever the
 // object is shifted later: a root object within the reach of bodies (held nowhere else).
 bool PhysicsWorld::Impl::PlaceLookable(const SceneObject& bodyObject) {
