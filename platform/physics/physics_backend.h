@@ -165,6 +165,7 @@ struct ColliderSettings {
     Vec2 offset, size;  // box size; circle: (radius, 0)
     Affine2 rel{};      // collider space -> owner body space, as the fixtures were built
     ColliderValues seen{};  // the common fields' bits as the last look found them
+    bool numbers = false;   // offset and size above are numbers (none is NaN)
 };
 
 // Whether a move needs no look at the collider's place in its body.

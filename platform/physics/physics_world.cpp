@@ -574,6 +574,7 @@ void PhysicsWorld::Impl::BuildFixtures(ColliderRec& rec) {
             break;
         case ShapeKind::None: break;
     }
+    applied.numbers = applied.offset == applied.offset && applied.size == applied.size;
     BodyRec& owner = *rec.owner;
     const BodyFrame ownerFrame = FrameOf(*owner.object, owner.pose.Get());
     rec.builtNearOrigin = std::fabs(ownerFrame.position.x) < kRigidShiftReach && std::fabs(ownerFrame.position.y) < kRigidShiftReach;
@@ -688,14 +689,21 @@ void PhysicsWorld::Impl::SyncSettings() {
         if (!s.built) continue;  // built afresh at the next flush
         const Collider& c = *s.collider;
         const int layer = s.object->Layer();
-        // Friction and bounciness are held to numbers; the offset and size may not be ones.
-        if (layer == s.layer && SameBits(c, s.seen) && s.offset == s.offset) {
-            if (s.kind == ShapeKind::Box) {
-                const Vec2 size = static_cast<const BoxCollider&>(c).size;
-                if ((Differ(size.x, s.size.x) | Differ(size.y, s.size.y)) == 0 && s.size == s.size) continue;
-            } else if (s.kind == ShapeKind::Circle) {
-                if (Differ(static_cast<const CircleCollider&>(c).radius, s.size.x) == 0 && s.size.x == s.size.x) continue;
+        // Friction and bounciness are held to numbers; the offset and size were numbers when built.
+        if (layer == s.layer && s.numbers && SameBits(c, s.seen)) {
+            bool same = true;
+            switch (s.kind) {
+                case ShapeKind::Box: {
+                    const Vec2 size = static_cast<const BoxCollider&>(c).size;
+                    same = (Differ(size.x, s.size.x) | Differ(size.y, s.size.y)) == 0;
+                    break;
+                }
+                case ShapeKind::Circle: same = Differ(static_cast<const CircleCollider&>(c).radius, s.size.x) == 0; break;
+                case ShapeKind::Polygon: same = static_cast<const PolygonCollider&>(c).points == s.rec->BuiltPoints(); break;
+                case ShapeKind::Edge: same = static_cast<const EdgeCollider&>(c).points == s.rec->BuiltPoints(); break;
+                case ShapeKind::None: break;
             }
+            if (same) continue;
         }
         ColliderRec& rec = *s.rec;
         if (layer != s.layer) {
