@@ -260,7 +260,9 @@ struct PhysicsWorld::Impl {
     struct LayerBoxes {
         bool valid = false;
         std::vector<ChildBox> boxes;
-        float widest = 0;    // the widest box's width: how far left of a point a box may start and reach it
+        // Sorted: how far right the boxes up to each one reach, so a scan starts at the first
+        // that reaches a point's left.
+        std::vector<float> reach;
         bool sorted = true;  // false if a box is not a number (a body sent to NaN): scanned whole
     };
     std::array<LayerBoxes, 32> layerBoxes;

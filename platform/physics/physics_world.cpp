@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <type_traits>
 
@@ -901,22 +902,21 @@ const PhysicsWorld::Impl::LayerBoxes& PhysicsWorld::Impl::BoxesOf(size_t layer) 
     LayerBoxes& l = layerBoxes[layer];
     if (l.valid) return l;
     l.boxes.clear();
-    l.widest = 0;
+    l.reach.clear();
     l.sorted = true;
     for (const ColliderRec* rec : shownByLayer[layer])
         for (const b2Fixture* f : rec->fixtures)
             for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i) {
                 const b2AABB& box = f->GetAABB(i);
                 l.boxes.push_back({box, f, i});
-                const float width = box.upperBound.x - box.lowerBound.x;
-                if (std::isfinite(width))
-                    l.widest = std::max(l.widest, width);
-                else
-                    l.sorted = false;
+                if (!std::isfinite(box.upperBound.x - box.lowerBound.x)) l.sorted = false;
             }
-    if (l.sorted)
+    if (l.sorted) {
         std::sort(l.boxes.begin(), l.boxes.end(),
                   [](const ChildBox& a, const ChildBox& b) { return a.box.lowerBound.x < b.box.lowerBound.x; });
+        float farthest = -std::numeric_limits<float>::infinity();
+        for (const ChildBox& b : l.boxes) l.reach.push_back(farthest = std::max(farthest, b.box.upperBound.x));
+    }
     l.valid = true;
     return l;
 }
@@ -936,15 +936,14 @@ bool PhysicsWorld::OverlapCircle(Vec2 center, float radius, LayerMask mask) cons
     if (listed <= kScanLimit) {
         for (uint32_t bits = mask.bits; bits != 0; bits &= bits - 1) {
             const Impl::LayerBoxes& layer = w.BoxesOf(static_cast<size_t>(std::countr_zero(bits)));
-            // Only boxes that start at most the widest box's width left of the circle's box
-            // can reach it (a millimetre more, for rounding); the scan ends at the first that
-            // starts right of it.
+            // The boxes before the first that reaches the circle's box all end left of it;
+            // the scan ends at the first box that starts right of it.
             auto it = layer.boxes.begin();
             auto end = layer.boxes.end();
             if (layer.sorted) {
-                const float from = box.lowerBound.x - layer.widest - 1e-3f;
-                it = std::partition_point(it, end,
-                                          [from](const Impl::ChildBox& b) { return b.box.lowerBound.x < from; });
+                const float left = box.lowerBound.x;
+                it += std::partition_point(layer.reach.begin(), layer.reach.end(), [left](float r) { return r < left; }) -
+                      layer.reach.begin();
                 end = std::partition_point(
                     it, end, [&box](const Impl::ChildBox& b) { return b.box.lowerBound.x <= box.upperBound.x; });
             }
