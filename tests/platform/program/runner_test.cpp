@@ -106,7 +106,8 @@ class RunnerProbe : public Script {
 };
 int RunnerProbe::counter = 0;
 void RunnerProbe::Describe(TypeBuilder<RunnerProbe>& t) {
-    t.Field("speed", &RunnerProbe::speed).Field("target", &RunnerProbe::target);
+    BR_FIELD(t, speed);
+    BR_FIELD(t, target);
     t.Static("counter", &RunnerProbe::counter);
     t.Handler("Hit", &RunnerProbe::Hit).Handler("Switch", &RunnerProbe::Switch);
 }
