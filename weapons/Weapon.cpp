@@ -59,19 +59,7 @@ void Weapon::Describe(br::TypeBuilder<Weapon>& t) {
 }
 BR_REGISTER(Weapon);
 
-WeaponPickup& Weapon::Pickup(int slot) const {
-    switch (slot) {
-        case 1: return *gun1_script;
-        case 2: return *gun2_script;
-        case 3: return *gun3_script;
-        case 4: return *gun4_script;
-        case 5: return *gun5_script;
-        case 6: return *gun6_script;
-        case 7: return *mine7_script;
-        case 8: return *granade8_script;
-        default: return *gun9_script;
-    }
-}
+WeaponPickup& Weapon::Pickup(int slot) const { return WeaponSlots::Pickup(*this, slot); }
 
 void Weapon::OnActivate() {
     ammoCount->text.clear();
