@@ -101,7 +101,6 @@ public:
     bool VideoUp() const override { return video_.has_value(); }
     const AdRecord* Record() const override { return &record_; }
 
-    AdNetworkMode Mode() const { return mode_; }
     bool TestMode() const { return testMode_; }
     bool BannerShown() const { return record_.banner == AdRecord::Banner::Shown; }
     BannerPosition BannerAt() const { return record_.bannerPosition.value_or(BannerPosition::BottomCenter); }
