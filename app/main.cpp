@@ -1,4 +1,4 @@
-// Bot Rush. The flags are in platform/program/runner.cpp (botrush --help).
+// Bot Rush. The flags are in platform/program/flags.cpp (botrush --help).
 #include <SDL.h>  // on phones SDL supplies the real entry point and calls this main
 
 #include <string>

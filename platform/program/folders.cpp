@@ -1,0 +1,58 @@
+#include "platform/program/folders.h"
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <stdlib.h>
+#include <system_error>
+
+namespace br {
+
+namespace fs = std::filesystem;
+
+// The assets beside the program (its build folder), else where an install lays them out:
+// share/games/botrush under the prefix, beside the program's games/ folder, so that any
+// prefix works. Neither there: the one beside it, for the message.
+std::string DefaultAssetsDir() {
+    fs::path base;
+    if (char* path = SDL_GetBasePath()) {
+        base = path;
+        SDL_free(path);
+    } else {
+        std::error_code ec;
+        const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+        if (ec) return "assets";
+        base = exe.parent_path();
+    }
+    const fs::path beside = base / "assets";
+    const fs::path installed = (base / ".." / "share" / "games" / "botrush").lexically_normal();
+    std::error_code ec;
+    if (!fs::is_directory(beside / "scenes", ec) && fs::is_directory(installed / "scenes", ec))
+        return installed.string();
+    return beside.string();
+}
+
+std::string DefaultDataDir() {
+    if (char* pref = SDL_GetPrefPath("BotRush", "BotRush")) {
+        std::string dir = pref;
+        SDL_free(pref);
+        return dir;
+    }
+    return "";
+}
+
+TemporaryFolder::~TemporaryFolder() {
+    if (path_.empty()) return;
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+const std::string& TemporaryFolder::Make() {
+    std::error_code ec;
+    const fs::path base = fs::temp_directory_path(ec);
+    std::string pattern = ((ec ? fs::path("/tmp") : base) / "botrush-data-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path_ = pattern;
+    return path_;
+}
+
+}  // namespace br

@@ -1,0 +1,28 @@
+// Where the program finds its assets and keeps the stored values.
+#pragma once
+
+#include <string>
+
+namespace br {
+
+// The assets beside the program, else where an install lays them out.
+std::string DefaultAssetsDir();
+// The player's data folder, or "" when the system offers none.
+std::string DefaultDataDir();
+
+// A folder of the run's own for the stored values, removed when the run ends: a run that
+// plays itself starts from a store of its own and leaves the player's progress alone.
+class TemporaryFolder {
+public:
+    TemporaryFolder() = default;
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    ~TemporaryFolder();
+    // The new folder's path, or "" when none can be made.
+    const std::string& Make();
+
+private:
+    std::string path_;
+};
+
+}  // namespace br
