@@ -98,27 +98,41 @@ void LiveBotsClosingIn(benchmark::State& state) { ClosingIn(state, static_cast<i
 BENCHMARK(LiveBotsClosingIn)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LiveBotsClosingIn)->Arg(1000)->Iterations(120)->Unit(benchmark::kMillisecond);
 
-// How the frame's cost grows with the bots: the first two seconds of 1,000 bots closing in
-// against ten times those of 100. Linear growth gives 1.
-void HomingBotsGrowth(benchmark::State& state) {
-    double small = 0, large = 0;
-    auto run = [](int bots) {
-        Level level;
-        level.AddLiveBots(bots);
-        const auto t0 = std::chrono::steady_clock::now();
-        for (int f = 0; f < 120; ++f) level.engine.RunFrame(kDt);
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    };
-    for (auto _ : state) {
-        small += run(100);
-        large += run(1000);
-    }
-    const double frames = 120.0 * static_cast<double>(state.iterations());
-    state.counters["100 bots us per frame"] = small / frames * 1e6;
-    state.counters["1000 bots us per frame"] = large / frames * 1e6;
-    state.counters["growth over linear"] = large / (10 * small);
+// How the frame's cost grows with the number of bots at a constant density: range(0) bots
+// dropped over range(0) / 100 times the level's width (the ground's 78 m; past its end there
+// is no ground, and they fall as they home in), then their first two seconds. Linear growth keeps "ns per
+// bot-frame" flat. Box2D's share and the engine's are told apart by instruction counts:
+// tools/callgrind-split.py runs this under callgrind and counts both per bot-frame.
+constexpr float kLevelWidth = 78;
+constexpr int kClosingFrames = 120;
+
+// The frames measured, in a function of their own for callgrind to collect inside.
+[[gnu::noinline]] void RunMeasuredFrames(br::Engine& engine, int frames) {
+    for (int f = 0; f < frames; ++f) engine.RunFrame(kDt);
 }
-BENCHMARK(HomingBotsGrowth)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BotsAtConstantDensity(benchmark::State& state) {
+    const int bots = static_cast<int>(state.range(0));
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto level = std::make_unique<Level>();
+        level->AddLiveBots(bots, -14, -14 + kLevelWidth * static_cast<float>(bots) / 100);
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        RunMeasuredFrames(level->engine, kClosingFrames);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.PauseTiming();
+        level.reset();
+        state.ResumeTiming();
+    }
+    const double botFrames = static_cast<double>(bots) * kClosingFrames * static_cast<double>(state.iterations());
+    state.counters["us per frame"] = seconds * 1e6 / (kClosingFrames * static_cast<double>(state.iterations()));
+    state.counters["ns per bot-frame"] = seconds * 1e9 / botFrames;
+    state.counters["bot-frames"] = botFrames;
+}
+BENCHMARK(BotsAtConstantDensity)->Arg(100)->Arg(1000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BotsAtConstantDensity)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // 100 live bots closing in, with no dead bots in the scene and with 10,000.
 void DeadBotsInTheScene(benchmark::State& state) { ClosingIn(state, 100, static_cast<int>(state.range(0))); }

@@ -88,6 +88,11 @@ std::unique_ptr<b2World> MakeBareWorld(int n) {
     return w;
 }
 
+// The two sides of a comparison, not inlined, so that callgrind can count each alone
+// (tools/callgrind-split.py --collect '*RestingEngineFrame*', then '*RestingBareStep*').
+[[gnu::noinline]] void RestingEngineFrame(br::Engine& engine) { engine.RunFrame(kFrame); }
+[[gnu::noinline]] void RestingBareStep(b2World& world) { world.Step(kFrame, 8, 3); }
+
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 void BM_EngineFrameAgainstBareBox2D(benchmark::State& state) {
@@ -134,9 +139,9 @@ void BM_RestingEngineFrameAgainstBareBox2D(benchmark::State& state) {
     double engineTime = 0, bareTime = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        engine.RunFrame(kFrame);
+        RestingEngineFrame(engine);
         const auto t1 = std::chrono::steady_clock::now();
-        world->Step(kFrame, 8, 3);
+        RestingBareStep(*world);
         const auto t2 = std::chrono::steady_clock::now();
         engineTime += Seconds(t1 - t0);
         bareTime += Seconds(t2 - t1);

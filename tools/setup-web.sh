@@ -113,12 +113,26 @@ run_side_by_side() {
   for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
   [ "$failed" -eq 0 ] || exit 1
 }
+# Box2D for the web keeps each shape's broad-phase box 0.5 m larger than the shape, where
+# 2.4.1 has 0.1 m: the bots move every frame, and a box that no longer holds its shape is
+# taken out of the tree and put back. Its profiling timers need no change: under
+# emscripten (neither Linux nor Windows) they already compile to nothing.
+box2d_src="${srcdir[box2d]}-margin-0.5"
+if [ ! -f "$box2d_src/.patched" ]; then
+  rm -rf "$box2d_src"
+  cp -a "${srcdir[box2d]}" "$box2d_src"
+  sed -i 's/^\(#define b2_aabbExtension[[:space:]]*\)(0\.1f \* b2_lengthUnitsPerMeter)$/\1(0.5f * b2_lengthUnitsPerMeter)/' \
+    "$box2d_src/include/box2d/b2_common.h"
+  grep -q '^#define b2_aabbExtension[[:space:]]*(0\.5f \* b2_lengthUnitsPerMeter)$' "$box2d_src/include/box2d/b2_common.h" ||
+    { echo "setup-web: Box2D's broad-phase margin is not where 2.4.1 keeps it" >&2; exit 1; }
+  touch "$box2d_src/.patched"
+fi
 jobs=$(( (jobs + 2) / 3 ))
 run_side_by_side \
   'build_lib SDL2 "${srcdir[libsdl2]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON' \
   'build_lib freetype "${srcdir[freetype]}" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
      -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON' \
-  'build_lib box2d "${srcdir[box2d]}" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF'
+  'build_lib box2d "$box2d_src" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF'
 run_side_by_side \
   'build_lib SDL2_ttf "${srcdir[libsdl2-ttf]}" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF \
      -DFREETYPE_INCLUDE_DIRS="$prefix/include/freetype2" -DFREETYPE_LIBRARY="$prefix/lib/libfreetype.a"' \

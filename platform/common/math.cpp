@@ -55,19 +55,6 @@ Vec3 Quat::ToEuler() const {
     return {WrapDegrees(ex * kRadToDeg), WrapDegrees(ey * kRadToDeg), WrapDegrees(ez * kRadToDeg)};
 }
 
-Quat Quat::operator*(const Quat& o) const {
-    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
-            w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
-}
-
-Vec3 Quat::Rotate(Vec3 v) const {
-    // v' = q v q*, expanded.
-    const Vec3 u{x, y, z};
-    const Vec3 t{2 * (u.y * v.z - u.z * v.y), 2 * (u.z * v.x - u.x * v.z), 2 * (u.x * v.y - u.y * v.x)};
-    const Vec3 c{u.y * t.z - u.z * t.y, u.z * t.x - u.x * t.z, u.x * t.y - u.y * t.x};
-    return v + t * w + c;
-}
-
 float Lerp(float a, float b, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     if (t == 1.0f) return b;  // a + (b - a) can miss b by a rounding step

@@ -74,6 +74,10 @@ struct StaticInfo {
 struct TypeInfo {
     std::string name;
     bool isScript = false;
+    // Scripts: whether the class (or a base below Script) has its own physics tick or frame
+    // tick. Only those are called each step and frame; the rest cost nothing there.
+    bool physicsTicks = false;
+    bool frameTicks = false;
     std::function<std::unique_ptr<Component>()> create;
     std::function<bool(const Component*)> isInstance;
     std::vector<FieldInfo> fields;
@@ -245,6 +249,11 @@ const TypeInfo& TypeOf() {
         TypeInfo t;
         t.name = C::kTypeName;
         t.isScript = std::is_base_of_v<Script, C>;
+        if constexpr (std::is_base_of_v<Script, C>) {
+            // The member found by name belongs to the nearest class that declares it.
+            t.physicsTicks = !std::is_same_v<decltype(&C::PhysicsTick), void (Script::*)()>;
+            t.frameTicks = !std::is_same_v<decltype(&C::FrameTick), void (Script::*)()>;
+        }
         if constexpr (!std::is_abstract_v<C>) t.create = [] { return std::unique_ptr<Component>(new C()); };
         t.isInstance = [](const Component* c) { return dynamic_cast<const C*>(c) != nullptr; };
         TypeBuilder<C> b(t);

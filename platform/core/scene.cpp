@@ -140,8 +140,7 @@ void Scene::Join(SceneObject& o) {
         if (o.shownInScene_) {
             c->OnShownChanged(true);
             if (auto* s = dynamic_cast<Script*>(c.get())) {
-                s->activeSlot_ = static_cast<int>(ticking_.size());
-                ticking_.push_back(s);
+                StartTicking(*s);
                 pendingActivation_.emplace_back(s);
             }
         }
@@ -166,7 +165,7 @@ void Scene::JoinTree(SceneObject& o, bool parentShown) {
 void Scene::RunCreation(SceneObject& o) {
     if (!o.shownInScene_) return;
     for (size_t i = 0; i < o.components_.size(); ++i) {
-        auto* s = dynamic_cast<Script*>(o.components_[i].get());
+        Script* s = AsScript(o.components_[i].get());
         if (!s || s->created_) continue;
         s->created_ = true;
         SafeCall(*s, "OnCreate", [s] { s->OnCreate(); });
@@ -180,15 +179,12 @@ void Scene::OnShownInSceneChanged(SceneObject& o, bool shown) {
     else RemoveFromTagIndex(o);
     for (auto& c : o.components_) {
         if (!c->attached_) continue;
-        if (auto* s = dynamic_cast<Script*>(c.get())) {
-            if (shown && s->activeSlot_ < 0) {
-                s->activeSlot_ = static_cast<int>(ticking_.size());
-                ticking_.push_back(s);
+        if (Script* s = AsScript(c.get())) {
+            if (shown && !s->shownInScene_) {
+                StartTicking(*s);
                 if (!s->activated_) pendingActivation_.emplace_back(s);
-            } else if (!shown && s->activeSlot_ >= 0) {
-                ticking_[s->activeSlot_] = nullptr;
-                s->activeSlot_ = -1;
-                ++tickingNulls_;
+            } else if (!shown && s->shownInScene_) {
+                StopTicking(*s);
             }
         }
         c->OnShownChanged(shown);
@@ -431,17 +427,51 @@ void Scene::Start() {
 void Scene::RunActivations() {
     for (size_t i = 0; i < pendingActivation_.size(); ++i) {
         Script* s = pendingActivation_[i].Get();
-        if (!s || s->activated_ || s->activeSlot_ < 0) continue;
+        if (!s || s->activated_ || !s->shownInScene_) continue;
         s->activated_ = true;
         SafeCall(*s, "OnActivate", [s] { s->OnActivate(); });
     }
     pendingActivation_.clear();
 }
 
+void Scene::TickList::Add(Script& s, int& slot) {
+    slot = static_cast<int>(scripts.size());
+    scripts.push_back(&s);
+}
+
+void Scene::TickList::Remove(int& slot) {
+    if (slot < 0) return;
+    scripts[static_cast<size_t>(slot)] = nullptr;
+    slot = -1;
+    ++nulls;
+}
+
+void Scene::TickList::Compact(int Script::*slot) {
+    if (nulls == 0) return;
+    std::erase(scripts, nullptr);
+    for (size_t i = 0; i < scripts.size(); ++i) scripts[i]->*slot = static_cast<int>(i);
+    nulls = 0;
+}
+
+void Scene::StartTicking(Script& s) {
+    s.shownInScene_ = true;
+    ++shownScripts_;
+    const TypeInfo& type = s.Type();
+    if (type.physicsTicks) physicsTicks_.Add(s, s.physicsSlot_);
+    if (type.frameTicks) frameTicks_.Add(s, s.frameSlot_);
+}
+
+void Scene::StopTicking(Script& s) {
+    s.shownInScene_ = false;
+    --shownScripts_;
+    physicsTicks_.Remove(s.physicsSlot_);
+    frameTicks_.Remove(s.frameSlot_);
+}
+
 void Scene::RunPhysicsTicks() {
-    const size_t n = ticking_.size();
+    const size_t n = physicsTicks_.scripts.size();
     for (size_t i = 0; i < n; ++i) {
-        Script* s = ticking_[i];
+        Script* s = physicsTicks_.scripts[i];
         if (s && s->activated_) SafeCall(*s, "PhysicsTick", [s] { s->PhysicsTick(); });
     }
 }
@@ -451,19 +481,16 @@ void Scene::StepPhysics(float dt) { physics_->Step(dt); }
 void Scene::DeliverContacts() { physics_->DeliverContacts(); }
 
 void Scene::RunFrameTicks() {
-    const size_t n = ticking_.size();
+    const size_t n = frameTicks_.scripts.size();
     for (size_t i = 0; i < n; ++i) {
-        Script* s = ticking_[i];
+        Script* s = frameTicks_.scripts[i];
         if (s && s->activated_) SafeCall(*s, "FrameTick", [s] { s->FrameTick(); });
     }
-    if (tickingNulls_ > 0) {
-        std::erase(ticking_, nullptr);
-        for (size_t i = 0; i < ticking_.size(); ++i) ticking_[i]->activeSlot_ = static_cast<int>(i);
-        tickingNulls_ = 0;
-    }
+    physicsTicks_.Compact(&Script::physicsSlot_);
+    frameTicks_.Compact(&Script::frameSlot_);
 }
 
-size_t Scene::TickingScripts() const { return ticking_.size() - tickingNulls_; }
+size_t Scene::TickingScripts() const { return shownScripts_; }
 
 void Scene::Later(Script& script, const MethodInfo& method, float seconds) {
     const double now = engine_.GetClock().GameTime();

@@ -144,8 +144,20 @@ private:
     PathIndex templatesByPath_;
     std::unordered_map<std::string, uint32_t> lastNumber_;
 
-    std::vector<Script*> ticking_;  // scripts on shown objects; null slots are compacted later
-    size_t tickingNulls_ = 0;
+    // The scripts on shown objects whose class has a physics tick, and those with a frame
+    // tick, each in the order they were shown; a hidden one leaves a null, compacted after
+    // the frame ticks.
+    struct TickList {
+        std::vector<Script*> scripts;
+        size_t nulls = 0;
+        void Add(Script& s, int& slot);
+        void Remove(int& slot);
+        void Compact(int Script::*slot);
+    };
+    void StartTicking(Script& s);
+    void StopTicking(Script& s);
+    TickList physicsTicks_, frameTicks_;
+    size_t shownScripts_ = 0;
     std::vector<Ref<Script>> pendingActivation_;
 
     // A call asked for at game time `asked` comes due once the game time has reached `due`

@@ -101,8 +101,14 @@ private:
     friend class Scene;
     bool created_ = false;
     bool activated_ = false;
-    int activeSlot_ = -1;  // position in the scene's list of ticking scripts
+    bool shownInScene_ = false;  // in the scene and shown: it may activate and tick
+    int physicsSlot_ = -1;       // position in the scene's physics tick list, if in it
+    int frameSlot_ = -1;         // position in the scene's frame tick list, if in it
 };
+
+// The component as a script, or null: the type's own flag, cheaper than a dynamic_cast on
+// the paths that look at every component (contacts, showing and hiding).
+inline Script* AsScript(Component* c) { return c->Type().isScript ? static_cast<Script*>(c) : nullptr; }
 
 }  // namespace br
 

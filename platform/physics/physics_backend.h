@@ -143,6 +143,7 @@ struct BodySettings {
     // Where the body stood after the last two steps in the world, for drawing in between.
     BodyFrame stepFrom{}, stepTo{};
     uint64_t stepToAt = 0;  // the step that left it at stepTo; 0: none since it entered
+    bool resting = false;   // has stood at stepTo at every step since stepToAt
 };
 struct ColliderSettings {
     ColliderRec* rec;
@@ -218,6 +219,29 @@ struct PhysicsWorld::Impl {
     // Shown colliders by layer. A query of a few sparse layers (a ground check among
     // hundreds of bots) scans these instead of walking the whole broad phase.
     std::array<std::vector<ColliderRec*>, 32> shownByLayer;
+    // The broad-phase boxes of those colliders' fixtures (one per child), in one flat list
+    // per layer sorted by their left edge, for that scan: a bot's ground check reads them
+    // every frame. A layer's list is rebuilt when next asked for after anything on it
+    // moved, changed, came or went.
+    struct ChildBox {
+        b2AABB box;
+        const b2Fixture* fixture;
+        int32 child;
+    };
+    struct LayerBoxes {
+        bool valid = false;
+        std::vector<ChildBox> boxes;
+        float widest = 0;    // the widest box's width: how far left of a point a box may start and reach it
+        bool sorted = true;  // false if a box is not a number (a body sent to NaN): scanned whole
+    };
+    std::array<LayerBoxes, 32> layerBoxes;
+    void LayerChanged(int layer) {
+        if (layer >= 0 && layer < 32) layerBoxes[static_cast<size_t>(layer)].valid = false;
+    }
+    void AllLayersChanged() {
+        for (LayerBoxes& l : layerBoxes) l.valid = false;
+    }
+    const LayerBoxes& BoxesOf(size_t layer);
 
     // Touching collider pairs (a count of touching fixture pairs), so that a pair reports
     // one begin however many fixtures touch.

@@ -151,11 +151,13 @@ void PhysicsWorld::Impl::SetLayer(ColliderRec& rec, int layer) {
 
 void PhysicsWorld::Impl::ListShown(ColliderRec& rec, bool shown) {
     if ((rec.listedLayer >= 0) == shown) return;
+    LayerChanged(rec.listedLayer);
     if (shown) {
         rec.listedLayer = static_cast<int8_t>(std::countr_zero(rec.category));
         auto& list = shownByLayer[static_cast<size_t>(rec.listedLayer)];
         rec.layerSlot = static_cast<uint32_t>(list.size());
         list.push_back(&rec);
+        LayerChanged(rec.listedLayer);
     } else {
         auto& list = shownByLayer[static_cast<size_t>(rec.listedLayer)];
         list[rec.layerSlot] = list.back();
@@ -250,6 +252,7 @@ void PhysicsWorld::Impl::HoldFields(ColliderRec& rec) {
 }
 
 void PhysicsWorld::Impl::EnterWorld(BodyRec& rec) {
+    AllLayersChanged();
     if (rec.body) return;
     HoldFields(rec);
     const RigidBody& rb = *rec.rigid;
@@ -279,6 +282,7 @@ void PhysicsWorld::Impl::EnterWorld(BodyRec& rec) {
 
 void PhysicsWorld::Impl::LeaveWorld(BodyRec& rec) {
     if (!rec.body) return;
+    AllLayersChanged();
     // The fixtures go with the body; their contacts end on the way out. What is kept only
     // for a body in the world is let go: hidden objects may stay in the scene for good.
     for (ColliderRec* c : rec.colliders) {
@@ -310,6 +314,7 @@ void PhysicsWorld::Impl::BodyMoved(RigidBody& rb) {
     b2Body* b = rec->body;
     if (!(b->GetPosition() == f.position) || b->GetAngle() != f.angle) {
         b->SetTransform(f.position, f.angle);
+        for (const ColliderRec* c : rec->colliders) LayerChanged(c->listedLayer);
         if (b->GetType() != b2_staticBody) b->SetAwake(true);
         else
             for (const ColliderRec* c : rec->colliders) WakeAround(*c);
@@ -330,6 +335,7 @@ void PhysicsWorld::Impl::SetType(BodyRec& rec, int type) {
         return;
     }
     if (rec.body->GetType() == ToB2(type)) return;
+    AllLayersChanged();
     // Box2D drops the body's contacts on a switch; pairs that still touch are no new contact.
     for (ColliderRec* c : rec.colliders) Suspend(*c);
     rec.body->SetType(ToB2(type));
@@ -443,6 +449,7 @@ void PhysicsWorld::Impl::ColliderMoved(Collider& c, const TransformChange& chang
         const BodyFrame f = FrameOf(o, rec->owner->pose.Get());
         rec->owner->frame = f;
         rec->owner->body->SetTransform(f.position, f.angle);
+        LayerChanged(rec->listedLayer);
         WakeAround(*rec);
     }
     if (rec->fixtures.empty() || rec->slot == kUnlisted) return;
@@ -488,6 +495,7 @@ void PhysicsWorld::Impl::ForgetPairs(const ColliderRec& rec) {
 
 void PhysicsWorld::Impl::ReleaseFixtures(ColliderRec& rec, bool carryContacts) {
     if (rec.fixtures.empty()) return;
+    LayerChanged(rec.listedLayer);
     if (carryContacts) Suspend(rec);
     for (b2Fixture* f : rec.fixtures) rec.owner->body->DestroyFixture(f);
     rec.fixtures.clear();
@@ -513,6 +521,7 @@ BodyRec* PhysicsWorld::Impl::MakeOwnBody(ColliderRec& rec) {
 }
 
 void PhysicsWorld::Impl::DestroyBodyRec(BodyRec* rec) {
+    AllLayersChanged();
     world.DestroyBody(rec->body);
     delete rec;
 }
@@ -555,6 +564,7 @@ void PhysicsWorld::Impl::BuildFixtures(ColliderRec& rec) {
         def.shape = &s;
         rec.fixtures.push_back(rec.owner->body->CreateFixture(&def));
     });
+    LayerChanged(rec.listedLayer);
     if (!problem.empty() && !rec.reported) {
         rec.reported = true;
         Report(rec, problem + "; it takes no part in physics");
@@ -578,6 +588,7 @@ void PhysicsWorld::Impl::WakeAround(const ColliderRec& rec) {
 
 void PhysicsWorld::Impl::Flush() {
     if (dirtyList.empty()) return;
+    AllLayersChanged();
     std::vector<ColliderRec*> work;
     work.swap(dirtyList);
     std::vector<BodyRec*> touched;
@@ -710,7 +721,16 @@ void PhysicsWorld::Impl::KeepStepPoses() {
         if (b->GetType() == b2_staticBody) continue;
         BodySettings& s = bodies[i];
         const BodyFrame& now = s.rec->frame;
-        s.stepFrom = s.stepToAt + 1 == stepsDone ? s.stepTo : now;
+        const bool lastStepKept = s.stepToAt + 1 == stepsDone || s.resting;
+        // A body that stands where the last step left it (most of them sleep) keeps its
+        // record: drawing blends nothing for it either way.
+        if (lastStepKept && now.position == s.stepTo.position && now.angle == s.stepTo.angle &&
+            now.mirrored == s.stepTo.mirrored) {
+            s.resting = true;
+            continue;
+        }
+        s.resting = false;
+        s.stepFrom = lastStepKept ? s.stepTo : now;
         s.stepTo = now;
         s.stepToAt = stepsDone;
     }
@@ -732,6 +752,7 @@ void PhysicsWorld::Step(float dt) {
     w.SyncSettings();
     w.Flush();
     w.world.Step(dt, kVelocityIterations, kPositionIterations);
+    w.AllLayersChanged();  // the bodies have moved
     ++w.stepsDone;
     w.box2dMilliseconds += w.world.GetProfile().step;
     w.WriteBack();
@@ -751,7 +772,7 @@ void Tell(const ObjectRef& receiver, SceneObject& other, bool trigger) {
     if (!r || !r->Shown()) return;
     for (size_t i = 0; i < r->Components().size(); ++i) {
         if (!r->Alive() || !r->Shown()) return;
-        auto* s = dynamic_cast<Script*>(r->Components()[i].get());
+        Script* s = AsScript(r->Components()[i].get());
         if (!s || !s->Created()) continue;
         SceneObject* o = &other;
         if (trigger) Scene::SafeCall(*s, "OnTriggerBegin", [s, o] { s->OnTriggerBegin(*o); });
@@ -787,9 +808,13 @@ void PhysicsWorld::DeliverContacts() {
 namespace {
 // Does one fixture's true outline (not Box2D's skin) come within the circle? box: the
 // circle's bounds.
-bool FixtureInCircle(const b2Fixture* f, b2Vec2 c, float r, const b2AABB& box) {
+// The same for one child of the fixture's shape (an edge of a chain; other shapes have one).
+bool ChildInCircle(const b2Fixture* f, int32 child, b2Vec2 c, float r, const b2AABB& box) {
     const b2Shape* shape = f->GetShape();
     const b2Transform& xf = f->GetBody()->GetTransform();
+    b2AABB childBox;
+    shape->ComputeAABB(&childBox, xf, child);
+    if (!b2TestOverlap(childBox, box)) return false;
     b2CircleShape point;
     point.m_radius = 0;
     b2DistanceInput in;
@@ -797,26 +822,18 @@ bool FixtureInCircle(const b2Fixture* f, b2Vec2 c, float r, const b2AABB& box) {
     in.transformA.Set(c, 0);
     in.transformB = xf;
     in.useRadii = false;
+    in.proxyB.Set(shape, child);
+    b2SimplexCache cache;
+    cache.count = 0;
+    b2DistanceOutput out;
+    b2Distance(&out, &cache, &in);
     const float reach = r + (shape->GetType() == b2Shape::e_circle ? shape->m_radius : 0);
-    for (int32 i = 0; i < shape->GetChildCount(); ++i) {
-        b2AABB childBox;
-        shape->ComputeAABB(&childBox, xf, i);
-        if (!b2TestOverlap(childBox, box)) continue;
-        in.proxyB.Set(shape, i);
-        b2SimplexCache cache;
-        cache.count = 0;
-        b2DistanceOutput out;
-        b2Distance(&out, &cache, &in);
-        if (out.distance <= reach) return true;
-    }
-    return false;
+    return out.distance <= reach;
 }
 
-// Does any of the fixture's broad-phase boxes overlap box? Each holds the fixture's own
-// bounds where its body now stands, so a fixture that fails this cannot be in the circle.
-bool NearBox(const b2Fixture* f, const b2AABB& box) {
+bool FixtureInCircle(const b2Fixture* f, b2Vec2 c, float r, const b2AABB& box) {
     for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i)
-        if (b2TestOverlap(f->GetAABB(i), box)) return true;
+        if (ChildInCircle(f, i, c, r, box)) return true;
     return false;
 }
 
@@ -825,6 +842,30 @@ bool NearBox(const b2Fixture* f, const b2AABB& box) {
 // its own bounds (inside its broad-phase box) overlap the circle's.
 constexpr size_t kScanLimit = 64;
 }  // namespace
+
+const PhysicsWorld::Impl::LayerBoxes& PhysicsWorld::Impl::BoxesOf(size_t layer) {
+    LayerBoxes& l = layerBoxes[layer];
+    if (l.valid) return l;
+    l.boxes.clear();
+    l.widest = 0;
+    l.sorted = true;
+    for (const ColliderRec* rec : shownByLayer[layer])
+        for (const b2Fixture* f : rec->fixtures)
+            for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i) {
+                const b2AABB& box = f->GetAABB(i);
+                l.boxes.push_back({box, f, i});
+                const float width = box.upperBound.x - box.lowerBound.x;
+                if (std::isfinite(width))
+                    l.widest = std::max(l.widest, width);
+                else
+                    l.sorted = false;
+            }
+    if (l.sorted)
+        std::sort(l.boxes.begin(), l.boxes.end(),
+                  [](const ChildBox& a, const ChildBox& b) { return a.box.lowerBound.x < b.box.lowerBound.x; });
+    l.valid = true;
+    return l;
+}
 
 bool PhysicsWorld::OverlapCircle(Vec2 center, float radius, LayerMask mask) const {
     Impl& w = *impl_;
@@ -839,13 +880,26 @@ bool PhysicsWorld::OverlapCircle(Vec2 center, float radius, LayerMask mask) cons
     for (uint32_t bits = mask.bits; bits != 0 && listed <= kScanLimit; bits &= bits - 1)
         listed += w.shownByLayer[static_cast<size_t>(std::countr_zero(bits))].size();
     if (listed <= kScanLimit) {
-        for (uint32_t bits = mask.bits; bits != 0; bits &= bits - 1)
-            for (const ColliderRec* rec : w.shownByLayer[static_cast<size_t>(std::countr_zero(bits))])
-                for (const b2Fixture* f : rec->fixtures) {
-                    // Only an edge's chain has more than one child; the rest have one box.
-                    const bool near = rec->kind == ShapeKind::Edge ? NearBox(f, box) : b2TestOverlap(f->GetAABB(0), box);
-                    if (near && f->GetBody()->IsEnabled() && FixtureInCircle(f, c, radius, box)) return true;
-                }
+        for (uint32_t bits = mask.bits; bits != 0; bits &= bits - 1) {
+            const Impl::LayerBoxes& layer = w.BoxesOf(static_cast<size_t>(std::countr_zero(bits)));
+            // Only boxes that start at most the widest box's width left of the circle's box
+            // can reach it (a millimetre more, for rounding); the scan ends at the first that
+            // starts right of it.
+            auto it = layer.boxes.begin();
+            auto end = layer.boxes.end();
+            if (layer.sorted) {
+                const float from = box.lowerBound.x - layer.widest - 1e-3f;
+                it = std::partition_point(it, end,
+                                          [from](const Impl::ChildBox& b) { return b.box.lowerBound.x < from; });
+                end = std::partition_point(
+                    it, end, [&box](const Impl::ChildBox& b) { return b.box.lowerBound.x <= box.upperBound.x; });
+            }
+            for (; it != end; ++it) {
+                if (!b2TestOverlap(it->box, box)) continue;
+                const b2Fixture* f = it->fixture;
+                if (f->GetBody()->IsEnabled() && ChildInCircle(f, it->child, c, radius, box)) return true;
+            }
+        }
         return false;
     }
 

@@ -320,6 +320,41 @@ TEST_F(PhysicsFixture, ColliderThatChangesLayerIsFoundOnItsNewLayerOnly) {
     EXPECT_TRUE(FoundAt({0, 0}, 0.1f, Mask({kBot})));
 }
 
+// A ground check between steps sees what scripts did since the last query in the same
+// frame: each change below comes right after a query that found the old state.
+TEST_F(PhysicsFixture, OverlapQuerySeesChangesMadeSinceTheLastQuery) {
+    enum Change { MoveGround, MoveCart, HideGround };
+    struct Case {
+        const char* name;
+        Change change;  // the ground to (20, 0), the cart carrying the deck to (-20, 0), or the ground hidden
+        Vec2 at;        // where to look afterwards, on the ground layer
+        bool found;
+    } cases[] = {
+        {"static collider moved away", MoveGround, {0, 0}, false},
+        {"static collider moved here", MoveGround, {20, 0}, true},
+        {"body carrying it moved here", MoveCart, {-20 + 5, 0}, true},
+        {"body carrying it moved away", MoveCart, {5, 0}, false},
+        {"hidden", HideGround, {0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start();
+        SceneObject& ground = Box("ground", {0, 0}, {2, 1}, kNoBody, kGround);
+        SceneObject& cart = scene->CreateObject("cart");
+        cart.Add<RigidBody>().bodyType = RigidBody::Kinematic;
+        Box("deck", {5, 0}, {2, 1}, kNoBody, kGround, false, &cart);
+        Frames(1);
+        ASSERT_TRUE(FoundAt({0, 0}, 0.1f, Mask({kGround})));
+        ASSERT_TRUE(FoundAt({5, 0}, 0.1f, Mask({kGround})));
+        switch (c.change) {
+            case MoveGround: ground.SetPosition({20, 0, 0}); break;
+            case MoveCart: cart.SetPosition({-20, 0, 0}); break;
+            case HideGround: ground.SetShown(false); break;
+        }
+        EXPECT_EQ(FoundAt(c.at, 0.1f, Mask({kGround})), c.found);
+    }
+}
+
 // Triggers on layers listed as ignoring each other's triggers do not meet, yet each still
 // meets the solid colliders of those layers, and meets the other again once that is solid.
 TEST_F(PhysicsFixture, TriggersOfLayersThatIgnoreTriggersMeetOnlySolids) {
