@@ -12,10 +12,10 @@
 
 namespace br {
 
-std::string UsageText() {
-    return "usage: botrush [flags]\n"
+std::string UsageText(const GameFacts& game) {
+    return "usage: " + game.command + " [flags]\n"
            "  --headless          no window and no sound device; fixed frame time\n"
-           "  --scene N           start in scene N (0 title, 1 level, 2 main menu; default 0)\n"
+           "  --scene N           start in scene N (" + game.scenes + "; default 0)\n"
            "  --frames F          run F frames, then exit (default: until the game quits)\n"
            "  --dt S              frame time in seconds for headless runs and input files (default 1/60,\n"
            "                      at most 1/3, the clock's ceiling on one frame)\n"
@@ -28,7 +28,7 @@ std::string UsageText() {
            "                      run's own, removed at the end, so the player's progress is left\n"
            "                      alone: empty, or the stored values of the recording it plays)\n"
            "  --assets DIR        where the assets live (default: beside the program, or where it is\n"
-           "                      installed, ../share/games/botrush from its folder)\n"
+           "                      installed, ../" + game.installedAssets + " from its folder)\n"
            "  --input FILE        input events to play (a JSON list; see platform/program/input_file.h),\n"
            "                      at most " +
            std::to_string(kMaxInputFileBytes / kMegabyte) + " MB and " + std::to_string(kMaxInputEvents) +
@@ -39,9 +39,7 @@ std::string UsageText() {
            "  --autoplay          an automatic player plays the game through its buttons and\n"
            "                      prints a summary line at the end; in a window a demo that\n"
            "                      any key or touch ends\n"
-           "  --autoplay-player P which automatic player plays (--autoplay implied): expert (the\n"
-           "                      default), novice (a first-time player), novideo (never watches\n"
-           "                      a video)\n"
+           "  --autoplay-player P which automatic player plays (--autoplay implied): " + game.players + "\n"
            "  --ads MODE          the ad network: local (placements ready a few seconds after it\n"
            "                      starts; default), ready (at once), never, unsupported\n"
            "  --ad-result R       what each headless video reports: finished (default), skipped, failed\n"

@@ -9,6 +9,7 @@
 
 #include "platform/desktop/desktop.h"
 #include "platform/files/recording.h"
+#include "platform/program/game_facts.h"
 #include "platform/services/ads.h"
 
 namespace br {
@@ -43,7 +44,7 @@ struct RunOptions {
 
 // Throws UsageError.
 RunOptions ParseArgs(const std::vector<std::string>& args);
-std::string UsageText();
+std::string UsageText(const GameFacts& game);
 
 // Whether the command line gave the flag ("--seed").
 bool Given(const RunOptions& o, const char* flag);

@@ -11,9 +11,9 @@ namespace br {
 namespace fs = std::filesystem;
 
 // The assets beside the program (its build folder), else where an install lays them out:
-// share/games/botrush under the prefix, beside the program's games/ folder, so that any
+// share/games/<name> under the prefix, beside the program's games/ folder, so that any
 // prefix works. Neither there: the one beside it, for the message.
-std::string DefaultAssetsDir() {
+std::string DefaultAssetsDir(const std::string& installed) {
     fs::path base;
     if (char* path = SDL_GetBasePath()) {
         base = path;
@@ -25,15 +25,14 @@ std::string DefaultAssetsDir() {
         base = exe.parent_path();
     }
     const fs::path beside = base / "assets";
-    const fs::path installed = (base / ".." / "share" / "games" / "botrush").lexically_normal();
+    const fs::path there = (base / ".." / installed).lexically_normal();
     std::error_code ec;
-    if (!fs::is_directory(beside / "scenes", ec) && fs::is_directory(installed / "scenes", ec))
-        return installed.string();
+    if (!fs::is_directory(beside / "scenes", ec) && fs::is_directory(there / "scenes", ec)) return there.string();
     return beside.string();
 }
 
-std::string DefaultDataDir() {
-    if (char* pref = SDL_GetPrefPath("BotRush", "BotRush")) {
+std::string DefaultDataDir(const std::string& name) {
+    if (char* pref = SDL_GetPrefPath(name.c_str(), name.c_str())) {
         std::string dir = pref;
         SDL_free(pref);
         return dir;
@@ -47,10 +46,10 @@ TemporaryFolder::~TemporaryFolder() {
     fs::remove_all(path_, ec);
 }
 
-const std::string& TemporaryFolder::Make() {
+const std::string& TemporaryFolder::Make(const std::string& prefix) {
     std::error_code ec;
     const fs::path base = fs::temp_directory_path(ec);
-    std::string pattern = ((ec ? fs::path("/tmp") : base) / "botrush-data-XXXXXX").string();
+    std::string pattern = ((ec ? fs::path("/tmp") : base) / (prefix + "XXXXXX")).string();
     if (mkdtemp(pattern.data())) path_ = pattern;
     return path_;
 }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <random>
 
+#include "platform/common/message_prefix.h"
 #include "platform/files/recording.h"
 #include "platform/files/scene_file.h"
 #include "platform/files/state_dump.h"
@@ -101,6 +102,7 @@ private:
 // the engine, the players, the frames, and what is written at the end.
 class ProgramRun {
 public:
+    explicit ProgramRun(const GameFacts& game) : game_(game) {}
     // The flags, the input file, and the folders and files that they name. Returns the exit
     // code when the run ends here: --help, --version, or a bad flag or file.
     std::optional<int> ReadCommandLine(const std::vector<std::string>& args);
@@ -122,6 +124,7 @@ private:
     int RunHeadless();
     int RunInWindow();
 
+    const GameFacts& game_;
     TemporaryFolder scratchData_;  // outlives the engine, which saves the store as it ends
     RunOptions opts_;
     InputScript script_;
@@ -137,7 +140,7 @@ private:
 };
 
 int ProgramRun::Fail(const std::string& message) {
-    std::cerr << "botrush: " << message << "\n";
+    TellStandardError(message);
     std::error_code ec;
     if (dumpOut_.is_open()) {  // no empty dump left behind to be taken for a result
         dumpOut_.close();
@@ -154,17 +157,17 @@ std::optional<int> ProgramRun::ReadCommandLine(const std::vector<std::string>& a
     try {
         opts_ = ParseArgs(args);
         if (opts_.help) {
-            std::cout << UsageText();
+            std::cout << UsageText(game_);
             return 0;
         }
         if (opts_.version) {
-            std::cout << "botrush " BR_VERSION "\n";
+            std::cout << game_.command << " " << game_.version << "\n";
             return 0;
         }
         if (!opts_.inputFile.empty()) script_ = ParseInputScript(ReadInputFile(opts_.inputFile), opts_.inputFile);
         if (script_.recording) TakeRecordingFlags(opts_, *script_.recording, opts_.inputFile);
         CheckAutoPlayer();
-        if (opts_.assetsDir.empty()) opts_.assetsDir = DefaultAssetsDir();
+        if (opts_.assetsDir.empty()) opts_.assetsDir = DefaultAssetsDir(game_.installedAssets);
         std::error_code ec;
         if (!fs::is_directory(fs::path(opts_.assetsDir) / "scenes", ec))
             throw UsageError("no scenes in '" + opts_.assetsDir + "' (give the assets folder with --assets DIR)");
@@ -177,7 +180,7 @@ std::optional<int> ProgramRun::ReadCommandLine(const std::vector<std::string>& a
         ChooseDataDir();
         OpenOutputs();
     } catch (const UsageError& e) {
-        return Fail(std::string(e.what()) + "\n(botrush --help lists the flags)");
+        return Fail(std::string(e.what()) + "\n(" + game_.command + " --help lists the flags)");
     }
     return std::nullopt;
 }
@@ -195,15 +198,14 @@ void ProgramRun::CheckAutoPlayer() const {
 
 void ProgramRun::ChooseDataDir() {
     if (opts_.dataDir.empty() && playsItself_) {
-        opts_.dataDir = scratchData_.Make();
+        opts_.dataDir = scratchData_.Make(game_.command + "-data-");
         if (opts_.dataDir.empty())
-            std::cerr << "botrush: no temporary folder can be made for the stored values; they are kept in "
-                         "memory this time\n";
+            TellStandardError("no temporary folder can be made for the stored values; they are kept in memory this time");
     } else if (opts_.dataDir.empty()) {
-        opts_.dataDir = DefaultDataDir();
+        opts_.dataDir = DefaultDataDir(game_.dataFolder);
         if (opts_.dataDir.empty())
-            std::cerr << "botrush: the player's data folder is not available (" << SDL_GetError()
-                      << "); progress is not kept this time\n";
+            TellStandardError(std::string("the player's data folder is not available (") + SDL_GetError() +
+                              "); progress is not kept this time");
     } else {
         std::error_code ec;
         fs::create_directories(opts_.dataDir, ec);
@@ -302,12 +304,14 @@ int ProgramRun::RunHeadless() {
         const std::string left =
             std::to_string(player_->EventsLeft()) + " input event(s) come after the last frame and did not run";
         if (opts_.strict) throw UsageError(left + " (--strict)");
-        std::cerr << "botrush: " << left << "\n";
+        TellStandardError(left);
     }
     return 0;
 }
 
 int ProgramRun::RunInWindow() {
+    opts_.desktop.title = game_.title;
+    opts_.desktop.adArt = game_.adArt;
     opts_.desktop.scriptedInput = session_.get();
     if (!opts_.inputFile.empty()) {
         opts_.desktop.fixedFrameTime = opts_.dt;
@@ -329,7 +333,7 @@ int ProgramRun::RunInWindow() {
     onPage.recorder = nullptr;
     onPage.endDemo = nullptr;
     onPage.frameTime = nullptr;
-    return RunWebPage(std::move(engine_), onPage);
+    return RunWebPage(std::move(engine_), onPage, game_.videoPlacement);
 #else
     return RunDesktop(*engine_, opts_.desktop);
 #endif
@@ -342,7 +346,7 @@ int ProgramRun::Finish(int code, double realSeconds) {
         recordOut_ << recorder_->Text(engine.FrameNumber());
         recordOut_.flush();
         if (!recordOut_) {
-            std::cerr << "botrush: the recording could not be written to '" << opts_.recordFile << "'\n";
+            TellStandardError("the recording could not be written to '" + opts_.recordFile + "'");
             code = 1;
         }
     }
@@ -360,7 +364,7 @@ int ProgramRun::Finish(int code, double realSeconds) {
         WriteDump(out, player_->SnapshotTexts(), DumpState(engine, "final", engine.FrameNumber()));
         out.flush();
         if (!out) {
-            std::cerr << "botrush: the dump could not be written to '" << opts_.dumpFile << "'\n";
+            TellStandardError("the dump could not be written to '" + opts_.dumpFile + "'");
             return 1;
         }
     }
@@ -373,8 +377,11 @@ void SetAutoPlayerFactory(AutoPlayerFactory factory, std::vector<std::string> ki
     AutoPlayers() = {std::move(factory), std::move(kinds)};
 }
 
-int RunProgram(const std::vector<std::string>& args, const std::function<void(Engine&)>& gameStart) {
-    ProgramRun run;
+int RunProgram(const std::vector<std::string>& args, const GameFacts& game,
+               const std::function<void(Engine&)>& gameStart) {
+    SetMessagePrefix(game.command + ": ");
+    SetAdGameId(game.adGameId);
+    ProgramRun run(game);
     if (const std::optional<int> done = run.ReadCommandLine(args)) return *done;
     run.StartEngine(gameStart);
     run.MakePlayers();

@@ -19,6 +19,7 @@
 #include "platform/core/engine.h"
 #include "platform/desktop/screen_input.h"
 #include "platform/program/flags.h"
+#include "platform/program/game_facts.h"
 #include "platform/program/input_file.h"
 #include "platform/program/input_player.h"
 
@@ -45,9 +46,11 @@ using AutoPlayerFactory = std::function<std::unique_ptr<AutoPlayer>(uint64_t see
 void SetAutoPlayerFactory(AutoPlayerFactory factory, std::vector<std::string> kinds = {});
 
 // The whole program: flags, scene loading, the headless or desktop run, the dump.
+// game says what the program tells of the game (its name, its version, the ads' art).
 // gameStart is the game's own set-up, run once the engine and its stored values exist and
 // before the first scene starts. Returns the exit code (0 normal, 2 bad flags, input file or
 // scene file).
-int RunProgram(const std::vector<std::string>& args, const std::function<void(Engine&)>& gameStart = {});
+int RunProgram(const std::vector<std::string>& args, const GameFacts& game,
+               const std::function<void(Engine&)>& gameStart = {});
 
 }  // namespace br
