@@ -8,6 +8,7 @@
 #include "platform/core/sound_output.h"
 #include "platform/services/ads.h"
 #include "platform/services/app.h"
+#include "platform/services/hint_memory.h"
 #include "platform/services/store.h"
 
 namespace br {
@@ -16,6 +17,7 @@ Engine::Engine(EngineOptions options)
     : options_(std::move(options)),
       rng_(options_.seed),
       store_(std::make_unique<Store>(options_.dataDir)),
+      hints_(std::make_unique<HintMemory>(options_.dataDir)),
       ads_(std::make_unique<LocalAdNetwork>(options_.ads, options_.headless, options_.adResult)),
       app_(std::make_unique<Application>()),
       mixer_(std::make_unique<Mixer>()),
@@ -25,6 +27,8 @@ Engine::Engine(EngineOptions options)
     app_->SetRecording(options_.keepRecords);
     store_->reporter = [this](const std::string& message) { Report(message); };
     if (!store_->LoadProblem().empty()) Report(store_->LoadProblem());
+    hints_->reporter = [this](const std::string& message) { Report(message); };
+    if (!hints_->LoadProblem().empty()) Report(hints_->LoadProblem());
 }
 
 Engine::~Engine() {

@@ -36,6 +36,7 @@ namespace br {
 class Scene;
 class Engine;
 class Store;
+class HintMemory;
 class Application;
 class Mixer;
 class AudioOutput;
@@ -79,6 +80,7 @@ public:
     Clock& GetClock() { return clock_; }
     Random& Rng() { return rng_; }
     Store& Stored() { return *store_; }
+    HintMemory& Hints() { return *hints_; }  // the first-time hints followed, beside the store
     AdService& Ads() { return *ads_; }
     Application& App() { return *app_; }
     Mixer& AudioMixer() { return *mixer_; }
@@ -126,6 +128,7 @@ private:
     Clock clock_;
     Random rng_;
     std::unique_ptr<Store> store_;
+    std::unique_ptr<HintMemory> hints_;
     std::unique_ptr<AdService> ads_;
     std::unique_ptr<Application> app_;
     std::unique_ptr<Mixer> mixer_;

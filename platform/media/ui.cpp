@@ -31,10 +31,13 @@ BR_REGISTER(TextLabel);
 void RichTextLabel::Describe(TypeBuilder<RichTextLabel>& t) {
     t.Field("text", &RichTextLabel::text).Field("fontSize", &RichTextLabel::fontSize);
     t.Field("color", &RichTextLabel::color).Enum("align", &RichTextLabel::align, {"left", "center", "right"});
+    t.Field("bold", &RichTextLabel::bold);
 }
 BR_REGISTER(RichTextLabel);
 
-void Image::Describe(TypeBuilder<Image>& t) { t.Field("image", &Image::image).Field("color", &Image::color); }
+void Image::Describe(TypeBuilder<Image>& t) {
+    t.Field("image", &Image::image).Field("color", &Image::color).Field("blocksPointer", &Image::blocksPointer);
+}
 BR_REGISTER(Image);
 
 void Button::Describe(TypeBuilder<Button>& t) {
@@ -181,10 +184,10 @@ bool ParseHexColor(std::string_view hex, Color& c) {
 std::vector<RichTextLabel::Run> RichTextLabel::Runs() const {
     std::vector<Run> runs;
     std::vector<Color> colors{color};
-    int bold = 0;
+    int boldDepth = 0;
     std::string cur;
     auto flush = [&] {
-        if (!cur.empty()) runs.push_back({cur, colors.back(), bold > 0});
+        if (!cur.empty()) runs.push_back({cur, colors.back(), bold || boldDepth > 0});
         cur.clear();
     };
     size_t i = 0;
@@ -195,8 +198,8 @@ std::vector<RichTextLabel::Run> RichTextLabel::Runs() const {
                 const std::string_view tag(text.data() + i + 1, end - i - 1);
                 Color c;
                 bool known = true;
-                if (tag == "b") { flush(); ++bold; }
-                else if (tag == "/b") { flush(); if (bold > 0) --bold; }
+                if (tag == "b") { flush(); ++boldDepth; }
+                else if (tag == "/b") { flush(); if (boldDepth > 0) --boldDepth; }
                 else if (tag.starts_with("color=#") && ParseHexColor(tag.substr(7), c)) { flush(); colors.push_back(c); }
                 else if (tag == "/color") { flush(); if (colors.size() > 1) colors.pop_back(); }
                 else known = false;

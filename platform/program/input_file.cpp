@@ -11,6 +11,7 @@
 #include "platform/core/registry.h"
 #include "platform/physics/physics_limits.h"
 #include "platform/program/flags.h"
+#include "platform/services/hint_memory.h"
 #include "platform/services/store.h"
 
 namespace br {
@@ -65,7 +66,7 @@ RecordingHeader ParseRecordingHeader(const json& h, const std::string& where) {
                          std::to_string(RecordingHeader::kVersion) + " only");
     static const char* const keys[] = {"version", "seed", "scene", "frames", "ads", "adResult", "videos", "screen", "store"};
     for (auto it = h.begin(); it != h.end(); ++it)
-        if (std::find(std::begin(keys), std::end(keys), it.key()) == std::end(keys))
+        if (std::find(std::begin(keys), std::end(keys), it.key()) == std::end(keys) && it.key() != "hints")
             throw UsageError(where + ": unknown key '" + it.key() + "' in the recording's header");
     for (const char* k : keys)
         if (!h.contains(k)) throw UsageError(where + ": the recording's header needs \"" + std::string(k) + "\"");
@@ -111,6 +112,16 @@ RecordingHeader ParseRecordingHeader(const json& h, const std::string& where) {
     for (auto it = h["store"].begin(); it != h["store"].end(); ++it)
         if (!it.value().is_string()) StoredInt(it.value(), where + ": stored key '" + it.key() + "'");
     r.store = h["store"];
+    if (h.contains("hints")) {  // older recordings started before there were hints
+        const json& hints = h["hints"];
+        const auto isName = [](const json& n) {
+            return n.is_string() && !n.get_ref<const std::string&>().empty() &&
+                   n.get_ref<const std::string&>().size() <= HintMemory::kMaxNameBytes;
+        };
+        if (!hints.is_array() || hints.size() > HintMemory::kMaxHints || !std::all_of(hints.begin(), hints.end(), isName))
+            throw UsageError(where + ": the recording's \"hints\" is a list of the hints' names");
+        for (const json& n : hints) r.hints.insert(n.get<std::string>());
+    }
     return r;
 }
 

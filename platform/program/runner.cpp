@@ -18,6 +18,7 @@
 #include "platform/program/folders.h"
 #include "platform/services/ads.h"
 #include "platform/services/app.h"
+#include "platform/services/hint_memory.h"
 #include "platform/services/store.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/web_page.h"
@@ -241,6 +242,8 @@ void ProgramRun::StartEngine(const std::function<void(Engine&)>& gameStart) {
     videosInWindow_ = !opts_.headless || (script_.recording && script_.recording->videosInWindow);
     if (opts_.headless && videosInWindow_)
         engine_->SetAds(std::make_unique<LocalAdNetwork>(opts_.ads, false, opts_.adResult));
+    // A replay meets the hints as the recorded session did, and leaves the player's alone.
+    if (script_.recording) engine_->Hints().KeepInMemory(script_.recording->hints);
     if (script_.recording) PutStoredValues(engine_->Stored(), script_.recording->store);
     InstallSceneFiles(*engine_, opts_.assetsDir);
     if (gameStart) gameStart(*engine_);
@@ -260,6 +263,7 @@ void ProgramRun::MakePlayers() {
         h.videosInWindow = videosInWindow_;
         if (script_.recording) h.screen = script_.recording->screen;
         h.store = Recorder::StoreOf(engine);
+        h.hints = engine.Hints().All();
         recorder_ = std::make_unique<Recorder>(std::move(h));
         player_->record = [this](long long frame, const nlohmann::json& e) { recorder_->Event(frame, e); };
         autoScreen_.Router().record = [this](const nlohmann::json& e) {

@@ -21,6 +21,7 @@
 #include "platform/media/ui.h"
 #include "platform/services/ads.h"
 #include "platform/services/app.h"
+#include "platform/services/hint_memory.h"
 #include "platform/services/store.h"
 
 namespace br {
@@ -67,6 +68,7 @@ int RunWebPage(std::unique_ptr<Engine> engine, const DesktopOptions& options, co
     page = new WebPage{std::move(engine), nullptr, videoPlacement};
     Engine& e = *page->engine;
     e.Stored().saved = SyncStorage;
+    e.Hints().saved = SyncStorage;
     // The page learnt before the start whether another tab keeps the progress.
     if (EM_ASM_INT({ return Module.botrushKeepsProgress === false ? 1 : 0; }))
         e.Stored().LeaveToOtherCopy("another tab of this page keeps the progress; this tab plays on with the values "

@@ -271,6 +271,13 @@ TEST_F(FrontEndFixture, PressesGoToTheTopmostWidgetAndIconsPressTheirButton) {
     Send(Mouse(SDL_MOUSEBUTTONDOWN, c));
     Send(Mouse(SDL_MOUSEBUTTONUP, c));
     EXPECT_EQ(probe->jumps, 2);
+    // ... nor a picture that lets touches through (a hint's arrow beside the controls).
+    panel.Get<Image>()->blocksPointer = false;
+    panel.SetShown(true);
+    Relayout();
+    Send(Mouse(SDL_MOUSEBUTTONDOWN, c));
+    Send(Mouse(SDL_MOUSEBUTTONUP, c));
+    EXPECT_EQ(probe->jumps, 3);
 }
 
 // Anchored widgets keep to their corners on any screen from 4:3 to 21:9; a zero size
