@@ -25,17 +25,17 @@ struct RunOptions {
     bool version = false;  // print the version and exit
     bool headless = false;
     int scene = 0;
-    long long frames = -1;  // -1: until the game quits
+    long long frames = -1;    // -1: until the game quits
     float dt = 1.0f / 60.0f;  // at most the clock's ceiling on one frame
     bool strict = false;      // an input event that reaches nothing is an error
     uint64_t seed = 1;
-    std::string dataDir;  // empty: the player's data folder; headless, an empty temporary one
+    std::string dataDir;    // empty: the player's data folder; headless, an empty temporary one
     std::string assetsDir;  // empty: the assets folder beside the program
     std::string inputFile;
     std::string dumpFile;  // "-": standard output
     std::string recordFile;
     bool autoplay = false;
-    std::string autoplayPlayer;  // which automatic player (empty: the game's default)
+    std::string autoplayPlayer;      // which automatic player (empty: the game's default)
     std::vector<std::string> given;  // the flags given on the command line
     AdNetworkMode ads = AdNetworkMode::Local;
     ShowResult adResult = ShowResult::Finished;  // what each headless video reports

@@ -1,9 +1,9 @@
 #include "platform/program/folders.h"
 
 #include <SDL.h>
+#include <stdlib.h>
 
 #include <filesystem>
-#include <stdlib.h>
 #include <system_error>
 
 namespace br {

@@ -39,7 +39,6 @@ AutoPlayerMaker& AutoPlayers() {
     return maker;
 }
 
-
 // A seed of the session's own, so that a player's sessions do not all draw the same
 // "random" numbers: the clock, mixed with what the system offers as entropy.
 uint64_t SessionSeed() {
@@ -97,7 +96,6 @@ private:
     bool demo_ = true;
     bool covered_ = false;
 };
-
 
 // One run of the program, in the order it goes: the command line and the files it names,
 // the engine, the players, the frames, and what is written at the end.
@@ -201,7 +199,8 @@ void ProgramRun::ChooseDataDir() {
     if (opts_.dataDir.empty() && playsItself_) {
         opts_.dataDir = scratchData_.Make(game_.command + "-data-");
         if (opts_.dataDir.empty())
-            TellStandardError("no temporary folder can be made for the stored values; they are kept in memory this time");
+            TellStandardError(
+                "no temporary folder can be made for the stored values; they are kept in memory this time");
     } else if (opts_.dataDir.empty()) {
         opts_.dataDir = DefaultDataDir(game_.dataFolder);
         if (opts_.dataDir.empty())
