@@ -1,6 +1,5 @@
 #include "menus/WeaponChanger.h"
 
-#include "app/game_settings.h"
 #include "hero/TotalCoinsValue.h"
 #include "platform/core/scene_object.h"
 #include "platform/media/audio.h"
@@ -165,10 +164,19 @@ void WeaponChanger::ApplyStoredSwitches(const br::Store& stored, br::Mixer& mixe
     mixer.SetFloat("Effects", StoredOn(stored, "SoundEffectsEnabled") ? kOnDb : kOffDb);
 }
 
+namespace {
+WeaponChanger::WebPages& Pages() {
+    static WeaponChanger::WebPages pages;
+    return pages;
+}
+}  // namespace
+
+void WeaponChanger::SetWebPages(WebPages pages) { Pages() = std::move(pages); }
+
 // The addresses are the game's own build settings; nothing typed in the game reaches them.
-void WeaponChanger::PrivacyPolicy() { App().OpenURL(game::PrivacyPolicyURL()); }
-void WeaponChanger::Instagram() { App().OpenURL(game::InstagramURL()); }
-void WeaponChanger::YouTube() { App().OpenURL(game::YouTubeURL()); }
+void WeaponChanger::PrivacyPolicy() { App().OpenURL(Pages().privacyPolicy); }
+void WeaponChanger::Instagram() { App().OpenURL(Pages().instagram); }
+void WeaponChanger::YouTube() { App().OpenURL(Pages().youtube); }
 
 // The panel's two switches carry no field of their own: each is the switch below this
 // object that tells the handler of its kind.

@@ -1,9 +1,9 @@
 #include "platform/core/engine.h"
 
-#include <iostream>
 #include <utility>
 #include <vector>
 
+#include "platform/common/message_prefix.h"
 #include "platform/core/scene.h"
 #include "platform/core/sound_output.h"
 #include "platform/services/ads.h"
@@ -47,7 +47,7 @@ void Engine::SetAudio(std::unique_ptr<AudioOutput> audio) {
 
 void Engine::Report(const std::string& message) {
     if (reporter) reporter(message);
-    else std::cerr << "botrush: " << message << "\n";
+    else TellStandardError(message);
 }
 
 void Engine::SetScene(std::unique_ptr<Scene> scene) {

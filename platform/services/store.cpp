@@ -19,13 +19,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/common/json_problem.h"
+#include "platform/common/message_prefix.h"
 #include "platform/common/text_file.h"
 
 namespace br {
@@ -336,7 +336,7 @@ std::string Store::Parse(const std::string& text, std::map<std::string, Value, s
 
 void Store::Tell(const std::string& message) const {
     if (reporter) reporter(message);
-    else std::cerr << "botrush: " << message << "\n";
+    else TellStandardError(message);
 }
 
 void Store::Load() {

@@ -914,6 +914,7 @@ TEST(SavesNothingTest, TheWindowTitleSaysWhyNothingIsSaved) {
         engine.LoadSceneNow(0);
         TitleProbe probe;
         DesktopOptions options;
+        options.title = "Bot Rush";
         options.frames = 2;
         options.scriptedInput = &probe;
         const std::string want = c.title;

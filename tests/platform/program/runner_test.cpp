@@ -130,6 +130,9 @@ TEST(RunnerInput, RefusesBadEvents) {
         {R"([{"frame": 0, "set": "RunnerProbe.counter", "value": 1.5}])", "RunnerProbe.counter is a counter, a whole number"},
         {R"([{"frame": 0, "click": "A", "up": "A"}])", "more than one action"},
         {R"([{"frame": 0, "jump": "A"}])", "has no action"},
+        // The list of actions names every one, a recording's too.
+        {R"([{"frame": 0, "jump": "A"}])", "(one of call, click, down, up, type, set, move, store, snapshot, pointer, "
+                                           "key, typed; in a recording also recording, dt, covered, closeVideo)"},
         {R"([{"frame": 0, "click": "A", "text": "x"}])", "unknown key 'text'"},
         {R"([{"frame": 0, "move": "A", "to": [1]}])", "needs \"to\""},
         {R"([{"frame": 0, "store": {"k": 1.5}}])", "key 'k': a stored value is a whole number"},
