@@ -27,7 +27,7 @@ enum class FieldKind {
     ComponentList, // std::vector<Ref<T>>
     Vec2List,      // std::vector<Vec2>
     StringList,    // std::vector<std::string>
-    Bindings,      // handlers called by a widget
+    BindingList,   // Bindings: handlers called by a widget
     Custom,        // read and written by the component's own functions
 };
 
@@ -131,7 +131,7 @@ public:
         else if constexpr (std::is_same_v<T, ImageAsset>) f.kind = FieldKind::Image;
         else if constexpr (std::is_same_v<T, AudioClip>) f.kind = FieldKind::Clip;
         else if constexpr (std::is_same_v<T, ObjectRef>) f.kind = FieldKind::Object;
-        else if constexpr (std::is_same_v<T, Bindings>) f.kind = FieldKind::Bindings;
+        else if constexpr (std::is_same_v<T, Bindings>) f.kind = FieldKind::BindingList;
         else if constexpr (std::is_same_v<T, std::vector<Vec2>>) f.kind = FieldKind::Vec2List;
         else if constexpr (std::is_same_v<T, std::vector<std::string>>) f.kind = FieldKind::StringList;
         else if constexpr (std::is_same_v<T, std::vector<ObjectRef>>) {

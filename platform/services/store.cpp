@@ -459,8 +459,8 @@ bool Store::SaveIfChanged() { return dirty_ ? Save() : true; }
 
 void Store::SaveChanges(double now) {
     if (!dirty_ || !writes_ || now < nextSaveAt_) return;
-    const bool saved = Save();
-    nextSaveAt_ = now + (saved ? kMinSaveInterval : kRetryInterval);
+    const bool ok = Save();
+    nextSaveAt_ = now + (ok ? kMinSaveInterval : kRetryInterval);
 }
 
 }  // namespace br

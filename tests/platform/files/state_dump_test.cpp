@@ -204,7 +204,7 @@ std::vector<std::string> References(const json& state) {
                         case FieldKind::ComponentList:
                             for (const json& e : v) add(e);
                             break;
-                        case FieldKind::Bindings:
+                        case FieldKind::BindingList:
                             for (const json& b : v) add(b["target"]);
                             break;
                         default: break;
