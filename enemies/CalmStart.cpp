@@ -1,8 +1,8 @@
 #include "enemies/CalmStart.h"
 
 void CalmStart::Describe(br::TypeBuilder<CalmStart>& t) {
-    t.Field("spawners", &CalmStart::spawners);
-    t.Field("seconds", &CalmStart::seconds);
+    BR_FIELD(t, spawners);
+    BR_FIELD(t, seconds);
     t.Method("Begin", &CalmStart::Begin);
 }
 BR_REGISTER(CalmStart);

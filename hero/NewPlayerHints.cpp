@@ -8,17 +8,17 @@
 #include "weapons/WeaponSlots.h"
 
 void NewPlayerHints::Describe(br::TypeBuilder<NewPlayerHints>& t) {
-    t.Field("player_script", &NewPlayerHints::player_script);
-    t.Field("controls", &NewPlayerHints::controls);
-    t.Field("portalHint", &NewPlayerHints::portalHint);
-    t.Field("fireHint", &NewPlayerHints::fireHint);
-    t.Field("jumpHint", &NewPlayerHints::jumpHint);
-    t.Field("portal", &NewPlayerHints::portal);
-    t.Field("portalArrow", &NewPlayerHints::portalArrow);
-    t.Field("arrowLift", &NewPlayerHints::arrowLift);
-    t.Field("jumpSpeed", &NewPlayerHints::jumpSpeed);
-    t.Field("bobHeight", &NewPlayerHints::bobHeight);
-    t.Field("bobPerSecond", &NewPlayerHints::bobPerSecond);
+    BR_FIELD(t, player_script);
+    BR_FIELD(t, controls);
+    BR_FIELD(t, portalHint);
+    BR_FIELD(t, fireHint);
+    BR_FIELD(t, jumpHint);
+    BR_FIELD(t, portal);
+    BR_FIELD(t, portalArrow);
+    BR_FIELD(t, arrowLift);
+    BR_FIELD(t, jumpSpeed);
+    BR_FIELD(t, bobHeight);
+    BR_FIELD(t, bobPerSecond);
 }
 BR_REGISTER(NewPlayerHints);
 

@@ -4,9 +4,9 @@
 #include "platform/media/widget.h"
 
 void DeathPanelFit::Describe(br::TypeBuilder<DeathPanelFit>& t) {
-    t.Field("videoButton", &DeathPanelFit::videoButton);
-    t.Field("heightWithVideo", &DeathPanelFit::heightWithVideo);
-    t.Field("heightWithoutVideo", &DeathPanelFit::heightWithoutVideo);
+    BR_FIELD(t, videoButton);
+    BR_FIELD(t, heightWithVideo);
+    BR_FIELD(t, heightWithoutVideo);
 }
 BR_REGISTER(DeathPanelFit);
 

@@ -1,9 +1,9 @@
 #include "menus/LockedBuy.h"
 
 void LockedBuy::Describe(br::TypeBuilder<LockedBuy>& t) {
-    t.Field("entry", &LockedBuy::entry);
-    t.Field("face", &LockedBuy::face);
-    t.Field("tip", &LockedBuy::tip);
+    BR_FIELD(t, entry);
+    BR_FIELD(t, face);
+    BR_FIELD(t, tip);
     t.Handler("Tapped", &LockedBuy::Tapped);
 }
 BR_REGISTER(LockedBuy);

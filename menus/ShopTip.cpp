@@ -8,10 +8,10 @@ int Price(int entry) { return 1000 * (entry + 1); }
 }  // namespace
 
 void ShopTip::Describe(br::TypeBuilder<ShopTip>& t) {
-    t.Field("label", &ShopTip::label);
-    t.Field("buyFirst", &ShopTip::buyFirst);
-    t.Field("needCoins", &ShopTip::needCoins);
-    t.Field("showSeconds", &ShopTip::showSeconds);
+    BR_FIELD(t, label);
+    BR_FIELD(t, buyFirst);
+    BR_FIELD(t, needCoins);
+    BR_FIELD(t, showSeconds);
 }
 BR_REGISTER(ShopTip);
 

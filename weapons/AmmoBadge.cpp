@@ -7,12 +7,12 @@
 #include "weapons/WeaponSlots.h"
 
 void AmmoBadge::Describe(br::TypeBuilder<AmmoBadge>& t) {
-    t.Field("player_script", &AmmoBadge::player_script);
-    t.Field("controls", &AmmoBadge::controls);
-    t.Field("plate", &AmmoBadge::plate);
-    t.Field("icon", &AmmoBadge::icon);
-    t.Field("iconHeight", &AmmoBadge::iconHeight);
-    t.Field("iconMaxWidth", &AmmoBadge::iconMaxWidth);
+    BR_FIELD(t, player_script);
+    BR_FIELD(t, controls);
+    BR_FIELD(t, plate);
+    BR_FIELD(t, icon);
+    BR_FIELD(t, iconHeight);
+    BR_FIELD(t, iconMaxWidth);
 }
 BR_REGISTER(AmmoBadge);
 

@@ -1002,13 +1002,13 @@ void PhysicsWorld::ForEachShape(const std::function<void(const DebugShape&)>& f)
                 }
                 case b2Shape::e_polygon: {
                     const auto* s = static_cast<const b2PolygonShape*>(fx->GetShape());
-                    for (int32 k = 0; k < s->m_count; ++k) d.points.push_back(world(s->m_vertices[k]));
+                    for (int32 v = 0; v < s->m_count; ++v) d.points.push_back(world(s->m_vertices[v]));
                     break;
                 }
                 case b2Shape::e_chain: {
                     const auto* s = static_cast<const b2ChainShape*>(fx->GetShape());
                     d.kind = DebugShape::Chain;
-                    for (int32 k = 0; k < s->m_count; ++k) d.points.push_back(world(s->m_vertices[k]));
+                    for (int32 v = 0; v < s->m_count; ++v) d.points.push_back(world(s->m_vertices[v]));
                     break;
                 }
                 default: continue;

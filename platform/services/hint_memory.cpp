@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "platform/common/message_prefix.h"
 #include "platform/common/text_file.h"
 
 namespace br {
@@ -85,7 +85,7 @@ void HintMemory::Save() {
             if (reporter)
                 reporter(message);
             else
-                std::cerr << "botrush: " << message << "\n";
+                TellStandardError(message);
         }
         saveFailedTold_ = true;
         return;

@@ -30,7 +30,6 @@ public:
     // the hints that its recording started with and leaves the player's own alone.
     void KeepInMemory(std::set<std::string, std::less<>> done);
 
-    const std::string& FilePath() const { return path_; }
     // What was wrong with the file when it was read, if anything (the hints then start over).
     const std::string& LoadProblem() const { return loadProblem_; }
 

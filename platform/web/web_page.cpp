@@ -30,6 +30,7 @@ namespace {
 struct WebPage {
     std::unique_ptr<Engine> engine;
     std::unique_ptr<DesktopLoop> loop;
+    std::string videoPlacement;  // the one whose readiness br_web_query tells
 };
 WebPage* page = nullptr;  // lives as long as the page
 
@@ -63,8 +64,8 @@ void Frame(void*) {
 
 }  // namespace
 
-int RunWebPage(std::unique_ptr<Engine> engine, const DesktopOptions& options) {
-    page = new WebPage{std::move(engine), nullptr};
+int RunWebPage(std::unique_ptr<Engine> engine, const DesktopOptions& options, const std::string& videoPlacement) {
+    page = new WebPage{std::move(engine), nullptr, videoPlacement};
     Engine& e = *page->engine;
     e.Stored().saved = SyncStorage;
     e.Hints().saved = SyncStorage;
@@ -125,7 +126,7 @@ EMSCRIPTEN_KEEPALIVE const char* br_web_query(const char* name) {
         for (const auto& [key, value] : engine.Stored().All())
             if (const int* i = std::get_if<int>(&value)) stored[key] = *i;
         out["stored"] = std::move(stored);
-        out["videoReady"] = engine.Ads().IsReady("rewardedVideo");
+        out["videoReady"] = engine.Ads().IsReady(br::page->videoPlacement);
         out["video"] = engine.Ads().VideoUp();
         if (engine.Ads().VideoUp()) {
             const br::Rect close = br::AdCloseTouchArea(screen);

@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/game_settings.h"
 #include "platform/program/runner.h"
 #include "platform/services/store.h"
 #include "tests/program_run.h"
@@ -261,7 +262,7 @@ int RunInWindow(const std::string& display, const std::vector<std::string>& args
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             player();
         }).detach();
-        return RunProgram(args);
+        return RunProgram(args, game::ProgramFacts());
     });
 }
 
