@@ -71,7 +71,8 @@ public:
     // In the header: a root's are its local values, asked for many times a frame.
     Vec3 Position() const { return parent_ ? parent_->ToWorld(localPos_) : localPos_; }
     Quat Rotation() const { return parent_ ? parent_->Rotation() * localRot_ : localRot_; }
-    Vec3 Scale() const { return parent_ ? br::Scale(parent_->Scale(), localScale_) : localScale_; }  // per-axis product of the scales up the tree
+    // The per-axis product of the scales up the tree.
+    Vec3 Scale() const { return parent_ ? br::Scale(parent_->Scale(), localScale_) : localScale_; }
     Vec3 EulerAngles() const { return Rotation().ToEuler(); }
     void SetPosition(Vec3 p);
     void SetRotation(Quat q);

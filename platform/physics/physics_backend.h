@@ -184,7 +184,8 @@ inline bool ShiftedWithItsBody(const ColliderRec& rec, const TransformChange& ch
     if (&o != m && o.Parent() != m) return false;
     const Vec3 p = m->LocalPosition();
     if (rec.builtNearOrigin && std::fabs(p.x) < kRigidShiftReach && std::fabs(p.y) < kRigidShiftReach) return true;
-    return rec.placeKept && physics_limits::InReach(p.x) && physics_limits::InReach(p.y) && (&o == m || o.LocalPosition() == Vec3{});
+    return rec.placeKept && physics_limits::InReach(p.x) && physics_limits::InReach(p.y) &&
+           (&o == m || o.LocalPosition() == Vec3{});
 }
 
 // Both colliders of a touching pair, smaller address first.

@@ -488,8 +488,10 @@ void PhysicsWorld::Impl::ColliderMoved(Collider& c, const TransformChange& chang
     // moves under the body, or when a turn or scale mirrors or resizes it.
     BodyRec& owner = *rec->owner;
     const Affine2 rel = RelMap(FrameOf(*owner.object, owner.pose.Get()), owner.pose.Get().turn, ObjectMap(o, rec->pose.Get()));
-    if (!rel.Near(colliders[rec->slot].rel, 1e-4f)) MarkDirty(*rec);
-    else rec->placeKept = PlaceLookable(*owner.object);
+    if (rel.Near(colliders[rec->slot].rel, 1e-4f))
+        rec->placeKept = PlaceLookable(*owner.object);
+    else
+        MarkDirty(*rec);
 }
 
 // Whether a look at a collider's place in the body of this object counts for wherever the
@@ -699,10 +701,17 @@ void PhysicsWorld::Impl::SyncSettings() {
                     same = (Differ(size.x, s.size.x) | Differ(size.y, s.size.y)) == 0;
                     break;
                 }
-                case ShapeKind::Circle: same = Differ(static_cast<const CircleCollider&>(c).radius, s.size.x) == 0; break;
-                case ShapeKind::Polygon: same = static_cast<const PolygonCollider&>(c).points == s.rec->BuiltPoints(); break;
-                case ShapeKind::Edge: same = static_cast<const EdgeCollider&>(c).points == s.rec->BuiltPoints(); break;
-                case ShapeKind::None: break;
+                case ShapeKind::Circle:
+                    same = Differ(static_cast<const CircleCollider&>(c).radius, s.size.x) == 0;
+                    break;
+                case ShapeKind::Polygon:
+                    same = static_cast<const PolygonCollider&>(c).points == s.rec->BuiltPoints();
+                    break;
+                case ShapeKind::Edge:
+                    same = static_cast<const EdgeCollider&>(c).points == s.rec->BuiltPoints();
+                    break;
+                case ShapeKind::None:
+                    break;
             }
             if (same) continue;
         }
@@ -942,8 +951,9 @@ bool PhysicsWorld::OverlapCircle(Vec2 center, float radius, LayerMask mask) cons
             auto end = layer.boxes.end();
             if (layer.sorted) {
                 const float left = box.lowerBound.x;
-                it += std::partition_point(layer.reach.begin(), layer.reach.end(), [left](float r) { return r < left; }) -
-                      layer.reach.begin();
+                const auto first =
+                    std::partition_point(layer.reach.begin(), layer.reach.end(), [left](float r) { return r < left; });
+                it += first - layer.reach.begin();
                 end = std::partition_point(
                     it, end, [&box](const Impl::ChildBox& b) { return b.box.lowerBound.x <= box.upperBound.x; });
             }
