@@ -89,7 +89,8 @@ std::unique_ptr<b2World> MakeBareWorld(int n) {
 }
 
 // The two sides of a comparison, not inlined, so that callgrind can count each alone
-// (tools/callgrind-split.py --collect '*RestingEngineFrame*', then '*RestingBareStep*').
+// (tools/callgrind-split.py --collect '*::RestingEngineFrame(*', then '*::RestingBareStep(*'; a bare
+// '*RestingEngineFrame*' also matches the benchmark itself, and with it the settling frames).
 [[gnu::noinline]] void RestingEngineFrame(br::Engine& engine) { engine.RunFrame(kFrame); }
 [[gnu::noinline]] void RestingBareStep(b2World& world) { world.Step(kFrame, 8, 3); }
 
