@@ -10,7 +10,7 @@
 
 class Reward2xCoinsAd : public br::Script {
     BR_SCRIPT(Reward2xCoinsAd)
-    br::Ref<HEROSCRIPT> player_script;  // reaches the panel's xcoins button
+    br::Ref<HEROSCRIPT> player_script;          // reaches the panel's xcoins button
     std::string placementId = "rewardedVideo";  // kept for the scene data; the calls use "rewardedVideo"
 
     void OnActivate() override;

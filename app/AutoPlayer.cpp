@@ -35,11 +35,11 @@ using br::Vec2;
 // Where the player keeps to: the ground between the left wall's bots and the first gap,
 // beside the weapon portal.
 constexpr float kHomeLeft = 0.5f, kHomeRight = 7.5f;
-constexpr float kCoinRange = 16;     // coins this far along x are worth a walk
-constexpr float kCoinReach = 2.4f;    // how far above his feet a jump takes a coin
-constexpr float kShootRange = 13;     // bots nearer than this along x are fired at
-constexpr float kJumpRange = 1.9f;    // a bot this close on the ground is jumped
-constexpr float kSameFloor = 2.5f;    // a bot within this height is on the hero's floor
+constexpr float kCoinRange = 16;    // coins this far along x are worth a walk
+constexpr float kCoinReach = 2.4f;  // how far above his feet a jump takes a coin
+constexpr float kShootRange = 13;   // bots nearer than this along x are fired at
+constexpr float kJumpRange = 1.9f;  // a bot this close on the ground is jumped
+constexpr float kSameFloor = 2.5f;  // a bot within this height is on the hero's floor
 
 // The seasoned player; `videos` off makes the one who never watches a video.
 class Player : public ScreenPlayer {
@@ -61,10 +61,17 @@ private:
         if (--wait_ > 0) return;
         wait_ = dice_.Range(4, 9);  // a glance every 4 to 8 frames
         switch (engine.CurrentScene().Number()) {
-            case 0: Title(engine, screen); break;
-            case 1: Level(engine, screen); break;
-            case 2: Menu(engine, screen); break;
-            default: break;
+            case 0:
+                Title(engine, screen);
+                break;
+            case 1:
+                Level(engine, screen);
+                break;
+            case 2:
+                Menu(engine, screen);
+                break;
+            default:
+                break;
         }
     }
 

@@ -76,7 +76,7 @@ private:
     long long frozenStarts_ = 0;  // runs that began with the game frozen
     std::vector<Life> lives_;
     std::vector<Purchase> purchases_;
-    std::vector<int> bankSeries_;  // the bank at 0, kBankEvery, 2 × kBankEvery ... seconds
+    std::vector<int> bankSeries_;          // the bank at 0, kBankEvery, 2 × kBankEvery ... seconds
     std::array<ByWeapon, 10> byWeapon_{};  // by slot; 0 for empty hands
 
     // What the last frame showed.

@@ -14,6 +14,7 @@ int main(int argc, char* argv[]) {
     br::SetAutoPlayerFactory(game::MakeAutoPlayer, game::AutoPlayerKinds());
     WeaponChanger::SetWebPages({game::PrivacyPolicyURL(), game::InstagramURL(), game::YouTubeURL()});
     // Sounds switched off in an earlier session stay off from the title screen on.
-    return br::RunProgram(std::vector<std::string>(argv + 1, argv + argc), game::ProgramFacts(),
-                          [](br::Engine& engine) { WeaponChanger::ApplyStoredSwitches(engine.Stored(), engine.AudioMixer()); });
+    return br::RunProgram(
+        std::vector<std::string>(argv + 1, argv + argc), game::ProgramFacts(),
+        [](br::Engine& engine) { WeaponChanger::ApplyStoredSwitches(engine.Stored(), engine.AudioMixer()); });
 }

@@ -48,9 +48,10 @@ std::vector<br::SceneSource> LevelWithCrates(int n) {
     std::string crates = R"({"objects": [)";
     for (int i = 0; i < n; ++i) {
         const std::string name = "Crate" + std::to_string(i);
-        crates += (i ? "," : "") + std::string(R"({"name": ")") + name + R"(", "position": [)" +
-                  std::to_string(100 + i % 500) + ", " + std::to_string(5 + i / 500) +
-                  R"(, 0], "components": [{"type": "RigidBody", "mass": 1}, {"type": "BoxCollider", "size": [0.5, 0.5]})";
+        crates +=
+            (i ? "," : "") + std::string(R"({"name": ")") + name + R"(", "position": [)" +
+            std::to_string(100 + i % 500) + ", " + std::to_string(5 + i / 500) +
+            R"(, 0], "components": [{"type": "RigidBody", "mass": 1}, {"type": "BoxCollider", "size": [0.5, 0.5]})";
         if (i > 0) crates += R"(, {"type": "BenchLink", "target": "Crate)" + std::to_string(i - 1) + R"("})";
         crates += "]}";
     }

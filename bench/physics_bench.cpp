@@ -122,7 +122,12 @@ void BM_EngineFrameAgainstBareBox2D(benchmark::State& state) {
     state.counters["box2d_us_per_frame"] = bareTime / frames * 1e6;
     state.counters["ratio"] = engineTime / bareTime;
 }
-BENCHMARK(BM_EngineFrameAgainstBareBox2D)->Arg(100)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineFrameAgainstBareBox2D)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The same bodies once they have come to rest, one frame against one step: Box2D has
 // little left to do, so the scripts' ticks and the engine's bookkeeping weigh more.

@@ -3,8 +3,8 @@
 #include "hero/KillsScript.h"
 
 namespace {
-constexpr BotBase::Kind kBasic{.speedMin = 0.2f, .speedMax = 0.6f, .impulseMin = 6, .impulseMax = 8,
-                               .diesOnRedBlast = true};
+constexpr BotBase::Kind kBasic{
+    .speedMin = 0.2f, .speedMax = 0.6f, .impulseMin = 6, .impulseMax = 8, .diesOnRedBlast = true};
 }
 
 void BOT::Describe(br::TypeBuilder<BOT>& t) {

@@ -4,8 +4,8 @@
 #include "hero/ScoreScript.h"
 
 namespace {
-constexpr BotBase::Kind kCoin{.speedMin = 0.2f, .speedMax = 0.7f, .impulseMin = 5, .impulseMax = 9,
-                              .diesOnRedBlast = true};
+constexpr BotBase::Kind kCoin{
+    .speedMin = 0.2f, .speedMax = 0.7f, .impulseMin = 5, .impulseMax = 9, .diesOnRedBlast = true};
 constexpr int kCoinsPaid = 2;
 }  // namespace
 

@@ -5,8 +5,8 @@
 #include "level/CameraShaker.h"
 
 namespace {
-constexpr BotBase::Kind kRed{.speedMin = 0.7f, .speedMax = 1.2f, .impulseMin = 5, .impulseMax = 7,
-                             .diesOnRedBlast = false};
+constexpr BotBase::Kind kRed{
+    .speedMin = 0.7f, .speedMax = 1.2f, .impulseMin = 5, .impulseMax = 7, .diesOnRedBlast = false};
 constexpr int kCoinsPaid = 5;
 constexpr float kBlastSeconds = 0.2f;  // how long the blast copy stays
 }  // namespace

@@ -69,10 +69,15 @@ BotBase::Reaction BotBase::ReactionTo(const br::SceneObject& other, bool trigger
 
 void BotBase::React(const br::SceneObject& other, bool trigger) {
     switch (ReactionTo(other, trigger)) {
-        case Reaction::Die: DieByContact(); break;
+        case Reaction::Die:
+            DieByContact();
+            break;
         // Hops whatever the ground check says: bots pile up and bounce off each other.
-        case Reaction::Hop: rb->AddImpulse({0, verticalImpulse}); break;
-        case Reaction::None: break;
+        case Reaction::Hop:
+            rb->AddImpulse({0, verticalImpulse});
+            break;
+        case Reaction::None:
+            break;
     }
 }
 

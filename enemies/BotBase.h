@@ -60,8 +60,8 @@ protected:
         BR_FIELD(t, deathEffect);
     }
 
-    br::ObjectRef player;         // the hero, as found at activation
-    br::Ref<br::RigidBody> rb;    // own body, for the hops
+    br::ObjectRef player;       // the hero, as found at activation
+    br::Ref<br::RigidBody> rb;  // own body, for the hops
 
 private:
     enum class Reaction { None, Die, Hop };

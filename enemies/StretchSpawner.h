@@ -15,8 +15,8 @@ protected:
     // Picks the next place and spawns a copy of source there, unrotated, at depth 0.
     br::SceneObject* SpawnInStretch(const br::ObjectRef& source);
 
-    float randX = 0;                 // x of the last spawn
-    br::Vec2 whereToSpawn{0, 0};     // point of the last spawn
+    float randX = 0;              // x of the last spawn
+    br::Vec2 whereToSpawn{0, 0};  // point of the last spawn
 
 private:
     Stretch stretch_;

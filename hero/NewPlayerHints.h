@@ -12,15 +12,15 @@
 class NewPlayerHints : public br::Script {
     BR_SCRIPT(NewPlayerHints)
     br::Ref<HEROSCRIPT> player_script;
-    br::ObjectRef controls;              // the fire button: hints are up only while the controls are
-    br::ObjectRef portalHint;            // "walk into the portal", up until the first weapon is taken
-    br::ObjectRef fireHint;              // "tap FIRE", up from then until the first shot
-    br::ObjectRef jumpHint;              // "jump", up from then until the first jump
-    br::ObjectRef portal;                // the weapon portal, which portalArrow hangs over
-    br::ObjectRef portalArrow;           // in the world, so it stays over the portal as the camera moves
-    float arrowLift = 2;                 // world units from the portal's centre to the arrow's
-    float jumpSpeed = 8;                 // m/s upward that only a jump gives the hero
-    float bobHeight = 0.1f;              // world units that the portal's arrow bobs, to catch the eye
+    br::ObjectRef controls;     // the fire button: hints are up only while the controls are
+    br::ObjectRef portalHint;   // "walk into the portal", up until the first weapon is taken
+    br::ObjectRef fireHint;     // "tap FIRE", up from then until the first shot
+    br::ObjectRef jumpHint;     // "jump", up from then until the first jump
+    br::ObjectRef portal;       // the weapon portal, which portalArrow hangs over
+    br::ObjectRef portalArrow;  // in the world, so it stays over the portal as the camera moves
+    float arrowLift = 2;        // world units from the portal's centre to the arrow's
+    float jumpSpeed = 8;        // m/s upward that only a jump gives the hero
+    float bobHeight = 0.1f;     // world units that the portal's arrow bobs, to catch the eye
     float bobPerSecond = 1.5f;
 
     // Names under which the hint memory keeps them.

@@ -7,9 +7,9 @@
 
 class CameraController : public br::Script {
     BR_SCRIPT(CameraController)
-    float dumping = 2;        // share of the gap closed per second of game time
-    br::Vec2 offset{2, 1};    // lead ahead of the hero (made non-negative) and height above him
-    bool isLeft = false;      // the hero last walked toward -x
+    float dumping = 2;      // share of the gap closed per second of game time
+    br::Vec2 offset{2, 1};  // lead ahead of the hero (made non-negative) and height above him
+    bool isLeft = false;    // the hero last walked toward -x
 
     // Finds the hero and puts the camera at its start place (the same for either side).
     void FindPlayer(bool playerIsLeft);

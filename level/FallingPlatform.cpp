@@ -1,9 +1,9 @@
 #include "level/FallingPlatform.h"
 
 namespace {
-constexpr float kFallDelay = 0.5f;    // seconds from the hero's touch to the drop
-constexpr float kReturnDelay = 7;     // seconds from the drop to the way back
-constexpr float kReturnSpeed = 7;     // world units per second of game time
+constexpr float kFallDelay = 0.5f;  // seconds from the hero's touch to the drop
+constexpr float kReturnDelay = 7;   // seconds from the drop to the way back
+constexpr float kReturnSpeed = 7;   // world units per second of game time
 }  // namespace
 
 void FallingPlatform::Describe(br::TypeBuilder<FallingPlatform>& t) {

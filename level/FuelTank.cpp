@@ -1,8 +1,8 @@
 #include "level/FuelTank.h"
 
 namespace {
-constexpr float kBlastSeconds = 0.1f;     // life of the blast copy
-constexpr float kCircleSeconds = 0.11f;   // the tank's own circle, until activation re-runs
+constexpr float kBlastSeconds = 0.1f;    // life of the blast copy
+constexpr float kCircleSeconds = 0.11f;  // the tank's own circle, until activation re-runs
 }  // namespace
 
 FuelTank::FuelTank() : Explosive(kBlastSeconds) {}

@@ -17,13 +17,13 @@ class Store;
 
 class WeaponChanger : public br::Script {
     BR_SCRIPT(WeaponChanger)
-    int isShipGunSold = 0;                  // the shop level as last read from the stored values
-    br::Ref<br::TextLabel> backpack;        // the shop view's title; hidden while the panel is open
-    br::Ref<br::TextLabel> settings;        // the settings panel's title
-    std::vector<br::Ref<br::Image>> guns;   // pictures of the seven shop weapons, in shop order
+    int isShipGunSold = 0;                     // the shop level as last read from the stored values
+    br::Ref<br::TextLabel> backpack;           // the shop view's title; hidden while the panel is open
+    br::Ref<br::TextLabel> settings;           // the settings panel's title
+    std::vector<br::Ref<br::Image>> guns;      // pictures of the seven shop weapons, in shop order
     std::vector<br::Ref<br::Button>> buttons;  // their buy buttons, in shop order
-    std::vector<br::ObjectRef> playerguns;  // hero previews for shop levels 0 to 7
-    br::ObjectRef shootgun;                 // the free weapons on the shop view
+    std::vector<br::ObjectRef> playerguns;     // hero previews for shop levels 0 to 7
+    br::ObjectRef shootgun;                    // the free weapons on the shop view
     br::ObjectRef granade;
     br::ObjectRef okBTN;
     br::ObjectRef instbtn;
@@ -56,10 +56,10 @@ class WeaponChanger : public br::Script {
     void Instagram();
     void YouTube();
 
-    static constexpr int kWeapons = 7;     // entries in the shop
-    static constexpr int kTopLevel = 7;    // every weapon bought
-    static constexpr float kOnDb = 0;      // a switch that is on leaves its level at full volume
-    static constexpr float kOffDb = -80;   // and one that is off silences it
+    static constexpr int kWeapons = 7;    // entries in the shop
+    static constexpr int kTopLevel = 7;   // every weapon bought
+    static constexpr float kOnDb = 0;     // a switch that is on leaves its level at full volume
+    static constexpr float kOffDb = -80;  // and one that is off silences it
     // The price of shop entry i (0 to 6).
     static int Price(int entry) { return 1000 * (entry + 1); }
 

@@ -16,7 +16,7 @@ protected:
     // The explosive's fuse explosion; it sets hasExploded itself, at its place in the steps.
     virtual void FuseBurntDown() = 0;
 
-    float timer;           // fuse length, seconds
-    float countdowm = 0;   // fuse left; runs on below zero after the explosion
+    float timer;          // fuse length, seconds
+    float countdowm = 0;  // fuse left; runs on below zero after the explosion
     bool hasExploded = false;
 };

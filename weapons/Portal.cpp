@@ -8,9 +8,8 @@ constexpr float kRedrawSeconds = 7;
 
 // The offer list from shop level 1 on, in shop order after the two free weapons; level L
 // offers its first L + 2. Level 0 offers the shotgun and the grenade alone.
-constexpr br::ObjectRef Portal::*kOffers[] = {&Portal::Gun4, &Portal::Gun9, &Portal::Gran,
-                                              &Portal::Gun2, &Portal::Gun1, &Portal::Gun3,
-                                              &Portal::Mine, &Portal::Gun6, &Portal::Gun5};
+constexpr br::ObjectRef Portal::*kOffers[] = {&Portal::Gun4, &Portal::Gun9, &Portal::Gran, &Portal::Gun2, &Portal::Gun1,
+                                              &Portal::Gun3, &Portal::Mine, &Portal::Gun6, &Portal::Gun5};
 constexpr br::ObjectRef Portal::*kFreeOffers[] = {&Portal::Gun4, &Portal::Gran};
 
 bool KnownLevel(int level) { return level >= 0 && level <= Portal::kTopLevel; }

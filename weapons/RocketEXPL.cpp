@@ -5,7 +5,9 @@ constexpr float kFuseSeconds = 0.6f;
 constexpr float kBlastSeconds = 0.2f;
 }  // namespace
 
-void RocketEXPL::Describe(br::TypeBuilder<RocketEXPL>& t) { DescribeBlast(t, "bullet3prefab", &RocketEXPL::bullet3prefab); }
+void RocketEXPL::Describe(br::TypeBuilder<RocketEXPL>& t) {
+    DescribeBlast(t, "bullet3prefab", &RocketEXPL::bullet3prefab);
+}
 BR_REGISTER(RocketEXPL);
 
 RocketEXPL::RocketEXPL() : FusedExplosive(kBlastSeconds, kFuseSeconds) {}

@@ -82,15 +82,33 @@ void Weapon::FireButtonDown() {
 
 void Weapon::Shoot(int slot) {
     switch (slot) {
-        case 1: Shoot1(); break;
-        case 2: Shoot2(); break;
-        case 3: Shoot3(); break;
-        case 4: Shoot4(); break;
-        case 5: Shoot5(); break;
-        case 6: Shoot6(); break;
-        case 7: Shoot7(); break;
-        case 8: Shoot8(); break;
-        default: Shoot9(); break;
+        case 1:
+            Shoot1();
+            break;
+        case 2:
+            Shoot2();
+            break;
+        case 3:
+            Shoot3();
+            break;
+        case 4:
+            Shoot4();
+            break;
+        case 5:
+            Shoot5();
+            break;
+        case 6:
+            Shoot6();
+            break;
+        case 7:
+            Shoot7();
+            break;
+        case 8:
+            Shoot8();
+            break;
+        default:
+            Shoot9();
+            break;
     }
 }
 

@@ -26,18 +26,18 @@ class Weapon : public br::Script {
     br::Ref<GUN9> gun9_script;
     br::Ref<HEROSCRIPT> player_script;  // whose flags say which slot is held
 
-    br::ObjectRef firePoint;  // the muzzle: every shot leaves from it, turned as it is
-    br::ObjectRef bulletPrefab;   // slot 1: the AGR shell
-    br::ObjectRef bulletPrefab2;  // slot 2 fires its flame instead
-    br::ObjectRef bulletPrefab3;  // slot 3: the rocket
-    br::ObjectRef bulletPrefab4;  // slot 4: the pellet
-    br::ObjectRef bulletPrefab5;  // slot 5: the laser beam
-    br::ObjectRef bulletPrefab6;  // slot 6: the minigun's shot, four per press
-    br::ObjectRef minePrefab7;    // slot 7: the mine
-    br::ObjectRef granadePrefab8; // slot 8: the grenade
-    br::ObjectRef bulletPrefab9;  // slot 9: the ship gun's shot
-    br::ObjectRef flameEffect;    // the fire gun's flame, as drawn
-    br::ObjectRef flameCollider;  // what the flame burns, shown and hidden with it
+    br::ObjectRef firePoint;       // the muzzle: every shot leaves from it, turned as it is
+    br::ObjectRef bulletPrefab;    // slot 1: the AGR shell
+    br::ObjectRef bulletPrefab2;   // slot 2 fires its flame instead
+    br::ObjectRef bulletPrefab3;   // slot 3: the rocket
+    br::ObjectRef bulletPrefab4;   // slot 4: the pellet
+    br::ObjectRef bulletPrefab5;   // slot 5: the laser beam
+    br::ObjectRef bulletPrefab6;   // slot 6: the minigun's shot, four per press
+    br::ObjectRef minePrefab7;     // slot 7: the mine
+    br::ObjectRef granadePrefab8;  // slot 8: the grenade
+    br::ObjectRef bulletPrefab9;   // slot 9: the ship gun's shot
+    br::ObjectRef flameEffect;     // the fire gun's flame, as drawn
+    br::ObjectRef flameCollider;   // what the flame burns, shown and hidden with it
 
     // One source for every slot, so the pitch that slots 2 and 5 draw carries over to the
     // slots that leave it alone.

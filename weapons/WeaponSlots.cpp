@@ -15,17 +15,18 @@
 namespace {
 
 constexpr bool HEROSCRIPT::*kFlags[] = {
-    &HEROSCRIPT::GetGUN1, &HEROSCRIPT::GetGUN2, &HEROSCRIPT::GetGUN3,  &HEROSCRIPT::GetGUN4,     &HEROSCRIPT::GetGUN5,
+    &HEROSCRIPT::GetGUN1, &HEROSCRIPT::GetGUN2,  &HEROSCRIPT::GetGUN3,     &HEROSCRIPT::GetGUN4, &HEROSCRIPT::GetGUN5,
     &HEROSCRIPT::GetGUN6, &HEROSCRIPT::GetMINE7, &HEROSCRIPT::GetGRANADE8, &HEROSCRIPT::GetGUN9,
 };
 constexpr br::ObjectRef HEROSCRIPT::*kHands[] = {
-    &HEROSCRIPT::Gun1hands, &HEROSCRIPT::Gun2hands,  &HEROSCRIPT::Gun3hands,     &HEROSCRIPT::Gun4hands, &HEROSCRIPT::Gun5hands,
-    &HEROSCRIPT::Gun6hands, &HEROSCRIPT::Mine7hands, &HEROSCRIPT::Granade8hands, &HEROSCRIPT::Gun9hands,
+    &HEROSCRIPT::Gun1hands,  &HEROSCRIPT::Gun2hands,     &HEROSCRIPT::Gun3hands,
+    &HEROSCRIPT::Gun4hands,  &HEROSCRIPT::Gun5hands,     &HEROSCRIPT::Gun6hands,
+    &HEROSCRIPT::Mine7hands, &HEROSCRIPT::Granade8hands, &HEROSCRIPT::Gun9hands,
 };
 constexpr br::ObjectRef HEROSCRIPT::*kNoHands[] = {
-    &HEROSCRIPT::Gun1NOhands, &HEROSCRIPT::Gun2NOhands,  &HEROSCRIPT::Gun3NOhands,     &HEROSCRIPT::Gun4NOhands,
-    &HEROSCRIPT::Gun5NOhands, &HEROSCRIPT::Gun6NOhands,  &HEROSCRIPT::Mine7NOhands,    &HEROSCRIPT::Granade8NOhands,
-    &HEROSCRIPT::Gun9NOhands,
+    &HEROSCRIPT::Gun1NOhands,  &HEROSCRIPT::Gun2NOhands,     &HEROSCRIPT::Gun3NOhands,
+    &HEROSCRIPT::Gun4NOhands,  &HEROSCRIPT::Gun5NOhands,     &HEROSCRIPT::Gun6NOhands,
+    &HEROSCRIPT::Mine7NOhands, &HEROSCRIPT::Granade8NOhands, &HEROSCRIPT::Gun9NOhands,
 };
 
 }  // namespace
@@ -38,15 +39,24 @@ br::ObjectRef& WeaponSlots::NoHands(HEROSCRIPT& hero, int slot) { return hero.*k
 template <class Holder>
 WeaponPickup& WeaponSlots::Pickup(const Holder& holder, int slot) {
     switch (slot) {
-        case 1: return *holder.gun1_script;
-        case 2: return *holder.gun2_script;
-        case 3: return *holder.gun3_script;
-        case 4: return *holder.gun4_script;
-        case 5: return *holder.gun5_script;
-        case 6: return *holder.gun6_script;
-        case 7: return *holder.mine7_script;
-        case 8: return *holder.granade8_script;
-        default: return *holder.gun9_script;
+        case 1:
+            return *holder.gun1_script;
+        case 2:
+            return *holder.gun2_script;
+        case 3:
+            return *holder.gun3_script;
+        case 4:
+            return *holder.gun4_script;
+        case 5:
+            return *holder.gun5_script;
+        case 6:
+            return *holder.gun6_script;
+        case 7:
+            return *holder.mine7_script;
+        case 8:
+            return *holder.granade8_script;
+        default:
+            return *holder.gun9_script;
     }
 }
 template WeaponPickup& WeaponSlots::Pickup(const HEROSCRIPT&, int);

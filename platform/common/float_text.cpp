@@ -193,7 +193,8 @@ char* FormatShortest(char* first, float value) {
             char whole[48];
             std::snprintf(whole, sizeof whole, "%.0f", static_cast<double>(std::fabs(value)));
             fixed = whole;
-        } else fixed = d.digits.substr(0, static_cast<size_t>(e + 1)) + "." + d.digits.substr(static_cast<size_t>(e + 1));
+        } else
+            fixed = d.digits.substr(0, static_cast<size_t>(e + 1)) + "." + d.digits.substr(static_cast<size_t>(e + 1));
     } else {
         fixed = "0." + std::string(static_cast<size_t>(-e - 1), '0') + d.digits;
     }

@@ -2,9 +2,8 @@
 // in one message without the library's "[json.exception...]" prefix.
 #pragma once
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace br {
 
@@ -28,8 +27,10 @@ std::string ParseJsonText(const std::string& text, Json& out) {
         const char c = text[i];
         if (c == '\0') return "a zero byte at offset " + std::to_string(i) + " (a JSON file holds text only)";
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {

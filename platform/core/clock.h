@@ -41,7 +41,7 @@ private:
     float timeScale_ = 1;
     float fixedStep_ = 0.02f;
     float maxFrameStep_ = kMaxFrameStep;
-    double physicsTime_ = 0;            // game time up to which physics has stepped
+    double physicsTime_ = 0;  // game time up to which physics has stepped
     int64_t frame_ = 0;
     double realTime_ = 0;
 };

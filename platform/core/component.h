@@ -32,10 +32,10 @@ public:
     virtual const TypeInfo& Type() const = 0;
 
     // Engine-side hooks. The object is in a live scene (not a template) when these run.
-    virtual void OnAttached() {}                        // the object joined the scene
-    virtual void OnShownChanged(bool /*shownInScene*/) {}  // the object was shown or hidden in the scene
+    virtual void OnAttached() {}                                // the object joined the scene
+    virtual void OnShownChanged(bool /*shownInScene*/) {}       // the object was shown or hidden in the scene
     virtual void OnTransformChanged(const TransformChange&) {}  // a script moved, turned or scaled the object
-    virtual void OnDetached() {}                        // the object is destroyed or the scene ends
+    virtual void OnDetached() {}                                // the object is destroyed or the scene ends
 
     // Set by the component itself when it wants OnTransformChanged.
     bool WantsTransformEvents() const { return wantsTransformEvents_; }

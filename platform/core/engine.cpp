@@ -46,8 +46,10 @@ void Engine::SetAudio(std::unique_ptr<AudioOutput> audio) {
 }
 
 void Engine::Report(const std::string& message) {
-    if (reporter) reporter(message);
-    else TellStandardError(message);
+    if (reporter)
+        reporter(message);
+    else
+        TellStandardError(message);
 }
 
 void Engine::SetScene(std::unique_ptr<Scene> scene) {
@@ -58,9 +60,7 @@ void Engine::SetScene(std::unique_ptr<Scene> scene) {
     if (hooks_) hooks_->SceneChanged(*this);
 }
 
-void Engine::LoadSceneNow(int number) {
-    SetScene(factory_(*this, number));
-}
+void Engine::LoadSceneNow(int number) { SetScene(factory_(*this, number)); }
 
 void Engine::RequestLoad(int number) { pendingLoad_ = number; }
 

@@ -38,10 +38,10 @@ struct SceneLoad {
 class FrameHooks {
 public:
     virtual ~FrameHooks() = default;
-    virtual void Input(Engine&) {}        // step 1
-    virtual void Draw(Engine&) {}         // step 6
-    virtual void SceneChanged(Engine&) {} // after a new scene has started
-    virtual void Covered(Engine&) {}      // instead of a frame, while an ad video is up
+    virtual void Input(Engine&) {}         // step 1
+    virtual void Draw(Engine&) {}          // step 6
+    virtual void SceneChanged(Engine&) {}  // after a new scene has started
+    virtual void Covered(Engine&) {}       // instead of a frame, while an ad video is up
 };
 
 struct EngineOptions {

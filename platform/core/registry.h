@@ -6,12 +6,11 @@
 
 #include <functional>
 #include <limits>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <typeinfo>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "platform/common/math.h"
 #include "platform/core/assets.h"
@@ -20,15 +19,26 @@
 namespace br {
 
 enum class FieldKind {
-    Bool, Int, Float, String, Vec2, Vec3, Color, Layer, Mask, Enum, Image, Clip,
-    Object,        // ObjectRef: a scene object or a template
-    ComponentRef,  // Ref<T>
-    ObjectList,    // std::vector<ObjectRef>
-    ComponentList, // std::vector<Ref<T>>
-    Vec2List,      // std::vector<Vec2>
-    StringList,    // std::vector<std::string>
-    BindingList,   // Bindings: handlers called by a widget
-    Custom,        // read and written by the component's own functions
+    Bool,
+    Int,
+    Float,
+    String,
+    Vec2,
+    Vec3,
+    Color,
+    Layer,
+    Mask,
+    Enum,
+    Image,
+    Clip,
+    Object,         // ObjectRef: a scene object or a template
+    ComponentRef,   // Ref<T>
+    ObjectList,     // std::vector<ObjectRef>
+    ComponentList,  // std::vector<Ref<T>>
+    Vec2List,       // std::vector<Vec2>
+    StringList,     // std::vector<std::string>
+    BindingList,    // Bindings: handlers called by a widget
+    Custom,         // read and written by the component's own functions
 };
 
 struct TypeInfo;
@@ -100,12 +110,21 @@ private:
     std::vector<const TypeInfo*> types_;
 };
 
-template <class T> struct IsRef : std::false_type {};
-template <class T> struct IsRef<Ref<T>> : std::true_type { using Target = T; };
-template <class T> struct IsRefVector : std::false_type {};
-template <class T> struct IsRefVector<std::vector<Ref<T>>> : std::true_type { using Target = T; };
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {
+    using Target = T;
+};
+template <class T>
+struct IsRefVector : std::false_type {};
+template <class T>
+struct IsRefVector<std::vector<Ref<T>>> : std::true_type {
+    using Target = T;
+};
 
-template <class C> const TypeInfo& TypeOf();
+template <class C>
+const TypeInfo& TypeOf();
 
 template <class C>
 class TypeBuilder {
@@ -120,20 +139,34 @@ public:
         FieldInfo f;
         f.name = name;
         f.addr = [member](Component* c) -> void* { return &(static_cast<C*>(c)->*member); };
-        if constexpr (std::is_same_v<T, bool>) f.kind = FieldKind::Bool;
-        else if constexpr (std::is_same_v<T, int>) f.kind = FieldKind::Int;
-        else if constexpr (std::is_same_v<T, float>) f.kind = FieldKind::Float;
-        else if constexpr (std::is_same_v<T, std::string>) f.kind = FieldKind::String;
-        else if constexpr (std::is_same_v<T, Vec2>) f.kind = FieldKind::Vec2;
-        else if constexpr (std::is_same_v<T, Vec3>) f.kind = FieldKind::Vec3;
-        else if constexpr (std::is_same_v<T, Color>) f.kind = FieldKind::Color;
-        else if constexpr (std::is_same_v<T, LayerMask>) f.kind = FieldKind::Mask;
-        else if constexpr (std::is_same_v<T, ImageAsset>) f.kind = FieldKind::Image;
-        else if constexpr (std::is_same_v<T, AudioClip>) f.kind = FieldKind::Clip;
-        else if constexpr (std::is_same_v<T, ObjectRef>) f.kind = FieldKind::Object;
-        else if constexpr (std::is_same_v<T, Bindings>) f.kind = FieldKind::BindingList;
-        else if constexpr (std::is_same_v<T, std::vector<Vec2>>) f.kind = FieldKind::Vec2List;
-        else if constexpr (std::is_same_v<T, std::vector<std::string>>) f.kind = FieldKind::StringList;
+        if constexpr (std::is_same_v<T, bool>)
+            f.kind = FieldKind::Bool;
+        else if constexpr (std::is_same_v<T, int>)
+            f.kind = FieldKind::Int;
+        else if constexpr (std::is_same_v<T, float>)
+            f.kind = FieldKind::Float;
+        else if constexpr (std::is_same_v<T, std::string>)
+            f.kind = FieldKind::String;
+        else if constexpr (std::is_same_v<T, Vec2>)
+            f.kind = FieldKind::Vec2;
+        else if constexpr (std::is_same_v<T, Vec3>)
+            f.kind = FieldKind::Vec3;
+        else if constexpr (std::is_same_v<T, Color>)
+            f.kind = FieldKind::Color;
+        else if constexpr (std::is_same_v<T, LayerMask>)
+            f.kind = FieldKind::Mask;
+        else if constexpr (std::is_same_v<T, ImageAsset>)
+            f.kind = FieldKind::Image;
+        else if constexpr (std::is_same_v<T, AudioClip>)
+            f.kind = FieldKind::Clip;
+        else if constexpr (std::is_same_v<T, ObjectRef>)
+            f.kind = FieldKind::Object;
+        else if constexpr (std::is_same_v<T, Bindings>)
+            f.kind = FieldKind::BindingList;
+        else if constexpr (std::is_same_v<T, std::vector<Vec2>>)
+            f.kind = FieldKind::Vec2List;
+        else if constexpr (std::is_same_v<T, std::vector<std::string>>)
+            f.kind = FieldKind::StringList;
         else if constexpr (std::is_same_v<T, std::vector<ObjectRef>>) {
             f.kind = FieldKind::ObjectList;
             f.listSize = [](void* v) { return static_cast<T*>(v)->size(); };
@@ -184,8 +217,7 @@ public:
 
     // A field with its own reader, writer and copy (its .cpp includes nlohmann/json.hpp).
     template <class T, class B>
-    TypeBuilder& Custom(const char* name, T B::*member,
-                        std::function<std::string(T&, const nlohmann::json&)> load,
+    TypeBuilder& Custom(const char* name, T B::*member, std::function<std::string(T&, const nlohmann::json&)> load,
                         std::function<void(const T&, nlohmann::json&)> dump) {
         FieldInfo f;
         f.name = name;
@@ -271,15 +303,19 @@ struct Registrar {
 }  // namespace br
 
 // Inside a component class: its registry name and description hook.
-#define BR_COMPONENT(Class)                                                   \
-public:                                                                       \
-    static constexpr const char* kTypeName = #Class;                          \
-    static void Describe(::br::TypeBuilder<Class>& t);                        \
+#define BR_COMPONENT(Class)                            \
+public:                                                \
+    static constexpr const char* kTypeName = #Class;   \
+    static void Describe(::br::TypeBuilder<Class>& t); \
     const ::br::TypeInfo& Type() const override { return ::br::TypeOf<Class>(); }
 
 namespace br::detail {
-template <class Builder> struct DescribedBy;
-template <class C> struct DescribedBy<TypeBuilder<C>> { using type = C; };
+template <class Builder>
+struct DescribedBy;
+template <class C>
+struct DescribedBy<TypeBuilder<C>> {
+    using type = C;
+};
 }  // namespace br::detail
 
 // Inside a Describe: a field registered under its member's own name, so the name is typed once.

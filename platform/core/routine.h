@@ -33,9 +33,9 @@ class Routine {
 public:
     struct promise_type {
         enum class Wait { None, Frame, Time } wait = Wait::None;
-        double until = 0;     // game time, for Wait::Time
-        double since = 0;     // game time the wait began: even a wait of 0 s needs time to run
-        long long frame = 0;  // frame number it waited in, for Wait::Frame
+        double until = 0;        // game time, for Wait::Time
+        double since = 0;        // game time the wait began: even a wait of 0 s needs time to run
+        long long frame = 0;     // frame number it waited in, for Wait::Frame
         bool requested = false;  // set by the awaiters; read by the scheduler
 
         Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }

@@ -175,8 +175,10 @@ void Scene::RunCreation(SceneObject& o) {
 }
 
 void Scene::OnShownInSceneChanged(SceneObject& o, bool shown) {
-    if (shown) AddToTagIndex(o);
-    else RemoveFromTagIndex(o);
+    if (shown)
+        AddToTagIndex(o);
+    else
+        RemoveFromTagIndex(o);
     for (auto& c : o.components_) {
         if (!c->attached_) continue;
         if (Script* s = AsScript(c.get())) {
@@ -237,25 +239,47 @@ void CopyField(const FieldInfo& f, const Component& from, Component& to,
         dst.Set(it != compMap.end() ? it->second : c);
     };
     switch (f.kind) {
-        case FieldKind::Bool: *static_cast<bool*>(d) = *static_cast<const bool*>(s); break;
+        case FieldKind::Bool:
+            *static_cast<bool*>(d) = *static_cast<const bool*>(s);
+            break;
         case FieldKind::Int:
         case FieldKind::Enum:
-        case FieldKind::Layer: *static_cast<int*>(d) = *static_cast<const int*>(s); break;
-        case FieldKind::Float: *static_cast<float*>(d) = *static_cast<const float*>(s); break;
-        case FieldKind::String: *static_cast<std::string*>(d) = *static_cast<const std::string*>(s); break;
-        case FieldKind::Vec2: *static_cast<Vec2*>(d) = *static_cast<const Vec2*>(s); break;
-        case FieldKind::Vec3: *static_cast<Vec3*>(d) = *static_cast<const Vec3*>(s); break;
-        case FieldKind::Color: *static_cast<Color*>(d) = *static_cast<const Color*>(s); break;
-        case FieldKind::Mask: *static_cast<LayerMask*>(d) = *static_cast<const LayerMask*>(s); break;
-        case FieldKind::Image: *static_cast<ImageAsset*>(d) = *static_cast<const ImageAsset*>(s); break;
-        case FieldKind::Clip: *static_cast<AudioClip*>(d) = *static_cast<const AudioClip*>(s); break;
+        case FieldKind::Layer:
+            *static_cast<int*>(d) = *static_cast<const int*>(s);
+            break;
+        case FieldKind::Float:
+            *static_cast<float*>(d) = *static_cast<const float*>(s);
+            break;
+        case FieldKind::String:
+            *static_cast<std::string*>(d) = *static_cast<const std::string*>(s);
+            break;
+        case FieldKind::Vec2:
+            *static_cast<Vec2*>(d) = *static_cast<const Vec2*>(s);
+            break;
+        case FieldKind::Vec3:
+            *static_cast<Vec3*>(d) = *static_cast<const Vec3*>(s);
+            break;
+        case FieldKind::Color:
+            *static_cast<Color*>(d) = *static_cast<const Color*>(s);
+            break;
+        case FieldKind::Mask:
+            *static_cast<LayerMask*>(d) = *static_cast<const LayerMask*>(s);
+            break;
+        case FieldKind::Image:
+            *static_cast<ImageAsset*>(d) = *static_cast<const ImageAsset*>(s);
+            break;
+        case FieldKind::Clip:
+            *static_cast<AudioClip*>(d) = *static_cast<const AudioClip*>(s);
+            break;
         case FieldKind::Vec2List:
             *static_cast<std::vector<Vec2>*>(d) = *static_cast<const std::vector<Vec2>*>(s);
             break;
         case FieldKind::StringList:
             *static_cast<std::vector<std::string>*>(d) = *static_cast<const std::vector<std::string>*>(s);
             break;
-        case FieldKind::Object: *static_cast<ObjectRef*>(d) = remapObj(*static_cast<const ObjectRef*>(s)); break;
+        case FieldKind::Object:
+            *static_cast<ObjectRef*>(d) = remapObj(*static_cast<const ObjectRef*>(s));
+            break;
         case FieldKind::ObjectList: {
             const auto& src = *static_cast<const std::vector<ObjectRef>*>(s);
             auto& dst = *static_cast<std::vector<ObjectRef>*>(d);
@@ -280,7 +304,9 @@ void CopyField(const FieldInfo& f, const Component& from, Component& to,
             for (auto& b : dst) b.target = remapObj(b.target);
             break;
         }
-        case FieldKind::Custom: f.customCopy(d, s); break;
+        case FieldKind::Custom:
+            f.customCopy(d, s);
+            break;
     }
 }
 }  // namespace
@@ -535,8 +561,8 @@ void Scene::RunDueCalls() {
         auto h = routines_[i].routine.handle();
         if (!s || !h || h.done()) continue;
         auto& p = h.promise();
-        const bool due = p.wait == Routine::promise_type::Wait::Frame ? frame > p.frame
-                                                                                : now >= p.until && now > p.since;
+        const bool due =
+            p.wait == Routine::promise_type::Wait::Frame ? frame > p.frame : now >= p.until && now > p.since;
         if (!due) continue;
         SafeCall(*s, "waiting routine", [&] { h.resume(); });
         if (!h.done()) FixWait(h.promise(), now, frame);

@@ -26,7 +26,7 @@ struct MethodInfo;
 
 struct PhysicsSettings {
     Vec2 gravity{0, -9.81f};
-    float step = 0.02f;  // seconds of game time per physics step
+    float step = 0.02f;                          // seconds of game time per physics step
     std::vector<std::string> layers{"Default"};  // index = layer number
     // collide[a] has bit b set when layers a and b collide. Default: everything collides.
     std::vector<uint32_t> collide = std::vector<uint32_t>(32, 0xFFFFFFFFu);

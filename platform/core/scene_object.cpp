@@ -63,9 +63,7 @@ void SceneObject::SetLocalScale(Vec3 s) {
     NotifyTransformChanged({this, false});
 }
 
-Vec3 SceneObject::ToWorld(Vec3 local) const {
-    return Position() + Rotation().Rotate(br::Scale(Scale(), local));
-}
+Vec3 SceneObject::ToWorld(Vec3 local) const { return Position() + Rotation().Rotate(br::Scale(Scale(), local)); }
 
 void SceneObject::SetPosition(Vec3 p) {
     if (!parent_) {
@@ -77,9 +75,7 @@ void SceneObject::SetPosition(Vec3 p) {
     SetLocalPosition({s.x != 0 ? rel.x / s.x : 0, s.y != 0 ? rel.y / s.y : 0, s.z != 0 ? rel.z / s.z : 0});
 }
 
-void SceneObject::SetRotation(Quat q) {
-    SetLocalRotation(parent_ ? parent_->Rotation().Inverse() * q : q);
-}
+void SceneObject::SetRotation(Quat q) { SetLocalRotation(parent_ ? parent_->Rotation().Inverse() * q : q); }
 
 void SceneObject::Translate(Vec3 delta, Space space) {
     if (space == Space::Self) delta = Rotation().Rotate(delta);

@@ -126,7 +126,7 @@ private:
     bool shownSelf_ = true;
     bool shownInScene_ = false;  // set when the object joins the scene
     bool isTemplate_;
-    bool inScene_ = false;       // attached to the live scene (not a template, not yet spawned)
+    bool inScene_ = false;  // attached to the live scene (not a template, not yet spawned)
     LifeToken life_ = std::make_shared<br::Life>();
 
     SceneObject* parent_ = nullptr;
@@ -137,8 +137,8 @@ private:
     Quat localRot_{};
     Vec3 localScale_{1, 1, 1};
 
-    int tagIndexSlot_ = -1;   // position in the scene's shown-by-tag index
-    uint32_t rootSlot_ = 0;   // position among the scene's roots, for a root
+    int tagIndexSlot_ = -1;  // position in the scene's shown-by-tag index
+    uint32_t rootSlot_ = 0;  // position among the scene's roots, for a root
 };
 
 }  // namespace br

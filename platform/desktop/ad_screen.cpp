@@ -60,7 +60,8 @@ void DrawAdvert(Painter& p, const AdArt& art, Vec2 screen, double t) {
     p.FillRect({0, floorY, screen.x, 16}, {0.32f, 0.32f, 0.4f, 1});
     const float stripe = 64;
     const float shift = std::fmod(ft * 180.0f, stripe);
-    for (float x = -stripe + shift; x < screen.x; x += stripe) p.FillRect({x, floorY + 4, 24, 8}, {0.95f, 0.75f, 0.2f, 1});
+    for (float x = -stripe + shift; x < screen.x; x += stripe)
+        p.FillRect({x, floorY + 4, 24, 8}, {0.95f, 0.75f, 0.2f, 1});
 
     // The sprites rolling along, bobbing as they go.
     const int kinds = static_cast<int>(art.videoSprites.size());
@@ -101,8 +102,10 @@ void DrawVideo(Painter& p, const LocalAdNetwork& ads, const AdArt& art, const Lo
     p.FillRoundedRect(tag, 24, {0, 0, 0, 0.55f});
     char text[64];
     const int left = static_cast<int>(std::ceil(v.SecondsLeft() - 1e-6));
-    if (v.Watched()) std::snprintf(text, sizeof text, v.rewarded ? "Reward earned!" : "Thanks for watching");
-    else std::snprintf(text, sizeof text, v.rewarded ? "Reward in %d s" : "Ad ends in %d s", left);
+    if (v.Watched())
+        std::snprintf(text, sizeof text, v.rewarded ? "Reward earned!" : "Thanks for watching");
+    else
+        std::snprintf(text, sizeof text, v.rewarded ? "Reward in %d s" : "Ad ends in %d s", left);
     Label(p, text, tag, 26, v.Watched() ? kGold : kWhite);
 
     // Progress along the bottom.
@@ -122,8 +125,7 @@ void DrawVideo(Painter& p, const LocalAdNetwork& ads, const AdArt& art, const Lo
         p.Lines({{c.x + k + d, c.y - k}, {c.x - k + d, c.y + k}}, false, kWhite);
     }
     if (ads.TestMode()) {
-        Label(p, "TEST MODE: a test advertisement", {0, screen.y - 52, screen.x, 36}, 22,
-              {1, 1, 1, 0.8f}, false);
+        Label(p, "TEST MODE: a test advertisement", {0, screen.y - 52, screen.x, 36}, 22, {1, 1, 1, 0.8f}, false);
     }
 }
 
@@ -133,7 +135,8 @@ void DrawBanner(Painter& p, const LocalAdNetwork& ads, const AdArt& art, Vec2 sc
     p.FillRoundedRect(b, 8, {0.12f, 0.14f, 0.36f, 1});
     const float t = static_cast<float>(realTime);
     const float bob = std::abs(std::sin(t * 3.0f)) * 4.0f;
-    if (!art.bannerSprite.empty()) p.Picture(art.bannerSprite, {b.x + 10, b.y + 6 - bob + 4, b.h - 12, b.h - 12}, kWhite);
+    if (!art.bannerSprite.empty())
+        p.Picture(art.bannerSprite, {b.x + 10, b.y + 6 - bob + 4, b.h - 12, b.h - 12}, kWhite);
     Label(p, art.title, {b.x + b.h + 2, b.y + 4, 260, b.h * 0.55f}, 22, kGold, true, TextAlign::Left);
     Label(p, art.bannerLine, {b.x + b.h + 2, b.y + b.h * 0.5f, 260, b.h * 0.45f}, kAdSmallestText, kWhite, false,
           TextAlign::Left);
@@ -143,8 +146,8 @@ void DrawBanner(Painter& p, const LocalAdNetwork& ads, const AdArt& art, Vec2 sc
     // The mark sits on the banner's edge toward the screen's middle, like a tab, where it
     // covers none of the banner's own picture and text.
     const float tab = kAdSmallestText * 1.5f;
-    AdBadge(p, {b.x + 6, ads.BannerAt() == BannerPosition::TopCenter ? b.y + b.h + 2 : b.y - tab - 2},
-            kAdSmallestText, ads.TestMode());
+    AdBadge(p, {b.x + 6, ads.BannerAt() == BannerPosition::TopCenter ? b.y + b.h + 2 : b.y - tab - 2}, kAdSmallestText,
+            ads.TestMode());
 }
 
 }  // namespace

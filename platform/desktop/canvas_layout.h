@@ -26,7 +26,7 @@ struct Rect {
 struct WidgetBox {
     SceneObject* object = nullptr;
     Rect rect;
-    Rect touch;  // where pointers reach it: the box and its touch margin
+    Rect touch;               // where pointers reach it: the box and its touch margin
     float pixelsPerUnit = 1;  // logical pixels per canvas unit (text sizes follow it)
     bool inWorld = false;
 };

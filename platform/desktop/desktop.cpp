@@ -3,11 +3,11 @@
 // of frames has run (the last one saved as a PNG when a screenshot was asked for).
 #include "platform/desktop/desktop.h"
 
-#include <memory>
-#include <vector>
-
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+
+#include <memory>
+#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
@@ -97,9 +97,11 @@ std::unique_ptr<DesktopLoop> DesktopLoop::Start(Engine& engine, const DesktopOpt
     }
     // A copy that saves nothing says so where the player looks (the start told why).
     if (engine.Stored().KeptByOtherCopy())
-        SDL_SetWindowTitle(window->Handle(), (options.title + " (progress is kept by the other copy: nothing is saved here)").c_str());
+        SDL_SetWindowTitle(window->Handle(),
+                           (options.title + " (progress is kept by the other copy: nothing is saved here)").c_str());
     else if (!engine.Stored().Writes())
-        SDL_SetWindowTitle(window->Handle(), (options.title + " (the saved progress cannot be read: nothing is saved)").c_str());
+        SDL_SetWindowTitle(window->Handle(),
+                           (options.title + " (the saved progress cannot be read: nothing is saved)").c_str());
     // Opening the window may hide it and show it again (a renderer that needs another kind
     // of window makes it anew): that is no news of the player, and must not pause the game.
     SDL_PumpEvents();
@@ -120,7 +122,9 @@ std::unique_ptr<DesktopLoop> DesktopLoop::Start(Engine& engine, const DesktopOpt
     SdlAudioOutput* audio = loop->audio_;
     loop->front_->Router().onWindowActive = [audio](bool active) { audio->SetSuspended(!active); };
     if (Recorder* rec = options.recorder)
-        loop->front_->Router().record = [rec, &engine](const nlohmann::json& e) { rec->Event(engine.FrameNumber() - 1, e); };
+        loop->front_->Router().record = [rec, &engine](const nlohmann::json& e) {
+            rec->Event(engine.FrameNumber() - 1, e);
+        };
     engine.SetHooks(loop->front_.get());
     loop->frames_ = !options.screenshot.empty() && options.frames <= 0 ? 1 : options.frames;
     loop->start_ = loop->last_ = SDL_GetPerformanceCounter();
@@ -133,8 +137,8 @@ DesktopLoop::~DesktopLoop() {
     if (window_ && rememberWindow_) {
         window_->NoteSize();
         std::string problem;
-        if (!SaveWindowPlace(options_.windowFile, {window_->WindowedWidth(), window_->WindowedHeight(), window_->Fullscreen()},
-                             problem))
+        if (!SaveWindowPlace(options_.windowFile,
+                             {window_->WindowedWidth(), window_->WindowedHeight(), window_->Fullscreen()}, problem))
             engine_.Report(problem);
     }
     if (audio_) audio_->Shutdown();  // stays installed, recording only

@@ -24,11 +24,11 @@ class SdlAudioOutput;
 class DesktopFrontEnd;
 
 struct DesktopOptions {
-    std::string title;        // the window's: the game's name
-    AdArt adArt;              // what the local ad network's adverts show
-    int frames = -1;          // run this many frames, then exit (-1: until the player quits)
-    std::string screenshot;   // with frames: save frame `frames` as this PNG, then exit
-    bool debug = false;       // frame rate and physics shapes (also F1)
+    std::string title;       // the window's: the game's name
+    AdArt adArt;             // what the local ad network's adverts show
+    int frames = -1;         // run this many frames, then exit (-1: until the player quits)
+    std::string screenshot;  // with frames: save frame `frames` as this PNG, then exit
+    bool debug = false;      // frame rate and physics shapes (also F1)
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
@@ -42,9 +42,9 @@ struct DesktopOptions {
     // player's own; with it the frames run at fixedFrameTime, so a run can be repeated
     // and photographed.
     FrameHooks* scriptedInput = nullptr;
-    float fixedFrameTime = 0;  // seconds; 0: real time
+    float fixedFrameTime = 0;                         // seconds; 0: real time
     std::function<float(long long frame)> frameTime;  // a recording's frame times, over fixedFrameTime
-    Recorder* recorder = nullptr;  // told the frame times and the player's input
+    Recorder* recorder = nullptr;                     // told the frame times and the player's input
     // While set, an automatic player shows the game; the first key or touch of the player
     // calls this once and takes over (the event itself presses nothing).
     std::function<void(Engine&)> endDemo;

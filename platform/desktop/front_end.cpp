@@ -1,9 +1,9 @@
 #include "platform/desktop/front_end.h"
 
+#include <SDL2/SDL.h>
+
 #include <cstdio>
 #include <utility>
-
-#include <SDL2/SDL.h>
 
 #include "platform/core/scene.h"
 #include "platform/desktop/ad_screen.h"
@@ -26,7 +26,7 @@ void SaveWhenLeaving(Engine& engine, const SDL_Event& e) {
         engine.Stored().SaveIfChanged();
 }
 constexpr float kDefaultViewWidth = 20;  // world units across the screen without a camera
-}
+}  // namespace
 
 DesktopFrontEnd::DesktopFrontEnd(Engine& engine, Window& window, bool debug)
     : window_(window),
@@ -36,16 +36,20 @@ DesktopFrontEnd::DesktopFrontEnd(Engine& engine, Window& window, bool debug)
       painter_(window.Renderer(), images_, text_),
       debug_(debug) {
     router_.onFocusChanged = [](bool focused) {
-        if (focused) SDL_StartTextInput();
-        else SDL_StopTextInput();
+        if (focused)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
     };
     SDL_StopTextInput();  // typed text goes nowhere until a text input takes it
 }
 
 void DesktopFrontEnd::RebuildLayout(Engine& engine, const DrawBlend* drawn) {
     const Vec2 screen = window_.LogicalSize();
-    if (auto v = View::OfScene(engine.CurrentScene(), screen)) view_ = *v;
-    else view_ = View{{0, 0}, 0, screen.x / kDefaultViewWidth, screen};
+    if (auto v = View::OfScene(engine.CurrentScene(), screen))
+        view_ = *v;
+    else
+        view_ = View{{0, 0}, 0, screen.x / kDefaultViewWidth, screen};
     layout_.Build(engine.CurrentScene(), screen, &view_, drawn);
 }
 
@@ -57,8 +61,10 @@ bool DesktopFrontEnd::WindowKey(const SDL_Event& e) {
     }
     if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_F11 || e.key.keysym.sym == SDLK_F1)) {
         if (!e.key.repeat) {
-            if (e.key.keysym.sym == SDLK_F11) window_.ToggleFullscreen();
-            else debug_ = !debug_;
+            if (e.key.keysym.sym == SDLK_F11)
+                window_.ToggleFullscreen();
+            else
+                debug_ = !debug_;
         }
         return true;
     }
@@ -97,8 +103,8 @@ void DesktopFrontEnd::Input(Engine& engine) {
             continue;
         }
         // Handlers may show, hide or move widgets: each press sees the screen as it is now.
-        const bool pointer = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP ||
-                             e.type == SDL_FINGERDOWN || e.type == SDL_FINGERUP;
+        const bool pointer = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_FINGERDOWN ||
+                             e.type == SDL_FINGERUP;
         if (pointer || !built) {
             RebuildLayout(engine);
             built = true;
@@ -154,6 +160,5 @@ void DesktopFrontEnd::SceneChanged(Engine& engine) {
     router_.Reset();
     if (scripted_) scripted_->SceneChanged(engine);
 }
-
 
 }  // namespace br

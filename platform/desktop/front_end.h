@@ -2,10 +2,10 @@
 // draws the world view, the widgets and, on request, the debug overlay.
 #pragma once
 
+#include <SDL2/SDL_events.h>
+
 #include <functional>
 #include <memory>
-
-#include <SDL2/SDL_events.h>
 
 #include "platform/core/engine.h"
 #include "platform/desktop/ad_art.h"

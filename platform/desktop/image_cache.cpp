@@ -1,18 +1,18 @@
 #include "platform/desktop/image_cache.h"
 
+#include <SDL2/SDL_image.h>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
-#include <SDL2/SDL_image.h>
-
 namespace br {
 namespace {
 constexpr int kMaxPixels = 4096;
-constexpr int64_t kKeepFrames = 600;    // a texture not drawn for this long may go
-constexpr size_t kSoftLimit = 384;      // textures kept before the old ones are let go
+constexpr int64_t kKeepFrames = 600;  // a texture not drawn for this long may go
+constexpr size_t kSoftLimit = 384;    // textures kept before the old ones are let go
 
 bool ReadFile(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);

@@ -3,14 +3,14 @@
 // loaded once. Textures not drawn for a while are let go.
 #pragma once
 
+#include <SDL2/SDL.h>
+
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <tuple>
-
-#include <SDL2/SDL.h>
 
 namespace br {
 

@@ -1,12 +1,12 @@
 #include "platform/desktop/input_router.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include <SDL2/SDL_gamecontroller.h>
 #include <SDL2/SDL_keyboard.h>
 #include <SDL2/SDL_touch.h>
 #include <SDL2/SDL_video.h>
+
+#include <algorithm>
+#include <cctype>
 
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
@@ -21,19 +21,32 @@ constexpr int kStickLetGo = 10923;
 
 const char* PadButtonName(int button) {
     switch (button) {
-        case SDL_CONTROLLER_BUTTON_A: return "Pad A";
-        case SDL_CONTROLLER_BUTTON_B: return "Pad B";
-        case SDL_CONTROLLER_BUTTON_X: return "Pad X";
-        case SDL_CONTROLLER_BUTTON_Y: return "Pad Y";
-        case SDL_CONTROLLER_BUTTON_START: return "Pad Start";
-        case SDL_CONTROLLER_BUTTON_BACK: return "Pad Back";
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "Pad LB";
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "Pad RB";
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "Pad Left";
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "Pad Right";
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: return "Pad Up";
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "Pad Down";
-        default: return nullptr;
+        case SDL_CONTROLLER_BUTTON_A:
+            return "Pad A";
+        case SDL_CONTROLLER_BUTTON_B:
+            return "Pad B";
+        case SDL_CONTROLLER_BUTTON_X:
+            return "Pad X";
+        case SDL_CONTROLLER_BUTTON_Y:
+            return "Pad Y";
+        case SDL_CONTROLLER_BUTTON_START:
+            return "Pad Start";
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return "Pad Back";
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return "Pad LB";
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return "Pad RB";
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return "Pad Left";
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return "Pad Right";
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return "Pad Up";
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return "Pad Down";
+        default:
+            return nullptr;
     }
 }
 
@@ -175,8 +188,10 @@ void InputRouter::Key(std::string_view keyName, bool down, bool repeat, const Sc
     }
     if (TextInput* in = Focused()) {
         const std::string key = Lower(keyName);
-        if (key == "backspace") in->Backspace();
-        else if (key == "return" || key == "keypad enter" || key == "escape") SetFocus(nullptr);
+        if (key == "backspace")
+            in->Backspace();
+        else if (key == "return" || key == "keypad enter" || key == "escape")
+            SetFocus(nullptr);
         return;
     }
     if (!repeat) KeyDown(keyName, scene);
@@ -212,9 +227,12 @@ void InputRouter::StickMoved(int32_t controller, int axis, int value, const Scen
     const char* minus = horizontal ? "Stick Left" : "Stick Up";
     const char* plus = horizontal ? "Stick Right" : "Stick Down";
     int now = held;
-    if (value <= -kStickPush) now = -1;
-    else if (value >= kStickPush) now = 1;
-    else if (value > -kStickLetGo && value < kStickLetGo) now = 0;
+    if (value <= -kStickPush)
+        now = -1;
+    else if (value >= kStickPush)
+        now = 1;
+    else if (value > -kStickLetGo && value < kStickLetGo)
+        now = 0;
     if (now == held) return;
     if (held != 0) Key(held < 0 ? minus : plus, false, false, scene);
     held = now;
@@ -277,8 +295,10 @@ bool InputRouter::Handle(const SDL_Event& e, const Scene& scene, const CanvasLay
             if (!pad) return false;
             const int32_t id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
             Controller& c = controllers_[id];
-            if (c.handle) SDL_GameControllerClose(pad);  // told twice
-            else c.handle.reset(pad);
+            if (c.handle)
+                SDL_GameControllerClose(pad);  // told twice
+            else
+                c.handle.reset(pad);
             return true;
         }
         case SDL_CONTROLLERDEVICEREMOVED:

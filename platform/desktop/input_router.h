@@ -11,17 +11,17 @@
 // screen (a game pauses on it). They arrive as keys of those names, and are recorded so.
 #pragma once
 
+#include <SDL2/SDL_events.h>
+#include <SDL2/SDL_gamecontroller.h>
+
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <SDL2/SDL_events.h>
-#include <SDL2/SDL_gamecontroller.h>
-#include <nlohmann/json.hpp>
 
 #include "platform/common/math.h"
 #include "platform/core/ref.h"

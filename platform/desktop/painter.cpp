@@ -91,7 +91,8 @@ bool Painter::Picture(const std::string& name, const Rect& r, Color tint, float 
              std::max(1, static_cast<int>(std::lround(src->w * static_cast<float>(tw)))),
              std::max(1, static_cast<int>(std::lround(src->h * static_cast<float>(th))))};
     }
-    SDL_RenderCopyExF(renderer_, t, src ? &s : nullptr, &dst, angle, nullptr, flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    SDL_RenderCopyExF(renderer_, t, src ? &s : nullptr, &dst, angle, nullptr,
+                      flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
     return true;
 }
 
@@ -138,8 +139,10 @@ Line SplitWords(const Line& line) {
 }
 
 void AppendMerged(Line& line, const TextRun& word) {
-    if (!line.empty() && line.back().color == word.color && line.back().bold == word.bold) line.back().text += word.text;
-    else line.push_back(word);
+    if (!line.empty() && line.back().color == word.color && line.back().bold == word.bold)
+        line.back().text += word.text;
+    else
+        line.push_back(word);
 }
 }  // namespace
 
@@ -185,8 +188,10 @@ void Painter::Text(const std::vector<TextRun>& runs, const Rect& r, float size, 
         }
         const float width = lineWidth(line);
         float x = r.x;
-        if (align == TextAlign::Center) x = r.x + (r.w - width) * 0.5f;
-        else if (align == TextAlign::Right) x = r.x + r.w - width;
+        if (align == TextAlign::Center)
+            x = r.x + (r.w - width) * 0.5f;
+        else if (align == TextAlign::Right)
+            x = r.x + r.w - width;
         for (const TextRun& run : line) {
             const TextCache::Rendered* t = text_.Get(run.text, px, run.bold);
             if (!t) return;

@@ -2,10 +2,10 @@
 // Everything is in logical pixels; pictures and text are made at the output's pixel size.
 #pragma once
 
+#include <SDL2/SDL.h>
+
 #include <string>
 #include <vector>
-
-#include <SDL2/SDL.h>
 
 #include "platform/common/math.h"
 #include "platform/desktop/canvas_layout.h"

@@ -1,11 +1,11 @@
 #include "platform/desktop/sdl_audio.h"
 
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
 
 namespace br {
 namespace {
@@ -158,7 +158,8 @@ void SdlAudioOutput::StartMusic(const AudioClip& clip, float volume, const std::
     Mix_Music* m = path.empty() ? nullptr : Mix_LoadMUS(path.c_str());
     if (!m) {
         missing_.insert(clip.name);
-        if (report_) report_("cannot play the music '" + clip.name + "': " + (path.empty() ? "no such file" : Mix_GetError()));
+        if (report_)
+            report_("cannot play the music '" + clip.name + "': " + (path.empty() ? "no such file" : Mix_GetError()));
         return;
     }
     Mix_HaltMusic();
@@ -185,7 +186,8 @@ void SdlAudioOutput::ApplyVolumes() {
     for (size_t ch = 0; ch < channelState_.size(); ++ch) {
         if (!Mix_Playing(static_cast<int>(ch))) continue;
         const Playing& p = channelState_[ch];
-        Mix_Volume(static_cast<int>(ch), static_cast<int>(std::lround(MIX_MAX_VOLUME * p.volume * GroupVolume(p.group))));
+        Mix_Volume(static_cast<int>(ch),
+                   static_cast<int>(std::lround(MIX_MAX_VOLUME * p.volume * GroupVolume(p.group))));
     }
 }
 

@@ -44,7 +44,7 @@ public:
 
 private:
     struct Clip {
-        Mix_Chunk* chunk = nullptr;  // at pitch 1, as loaded
+        Mix_Chunk* chunk = nullptr;                                          // at pitch 1, as loaded
         std::map<int, std::pair<Mix_Chunk*, std::vector<int16_t>>> pitched;  // by pitch x 100
     };
     Mix_Chunk* ChunkFor(const std::string& name, float pitch);

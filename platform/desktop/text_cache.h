@@ -2,14 +2,14 @@
 // the pixel size it is drawn at and tinted when drawn; texts not drawn for a while are let go.
 #pragma once
 
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 #include <tuple>
-
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_ttf.h>
 
 namespace br {
 
@@ -26,7 +26,7 @@ public:
 
     struct Rendered {
         SDL_Texture* texture = nullptr;  // null for empty text
-        int width = 0, height = 0;      // output pixels
+        int width = 0, height = 0;       // output pixels
     };
     // One line of text (UTF-8) at pixelSize output pixels; null when no font can be had.
     const Rendered* Get(const std::string& text, int pixelSize, bool bold);

@@ -13,8 +13,8 @@ class SceneObject;
 class Camera;
 
 struct View {
-    Vec2 center{};          // world point at the middle of the screen
-    float angle = 0;        // camera roll, degrees counter-clockwise
+    Vec2 center{};    // world point at the middle of the screen
+    float angle = 0;  // camera roll, degrees counter-clockwise
     float pixelsPerUnit = 64;
     Vec2 screen{1280, 720};  // logical size
 

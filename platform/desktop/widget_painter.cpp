@@ -27,8 +27,10 @@ TextAlign AlignOf(int a) {
 void DrawImage(Painter& p, const WidgetBox& box, const Image& img) {
     Color c = img.color;
     if (const Button* b = box.object->Get<Button>()) {
-        if (!b->Enabled()) c = Tinted(c, b->disabledTint);
-        else if (b->Pressed()) c = Tinted(c, kPressedShade);
+        if (!b->Enabled())
+            c = Tinted(c, b->disabledTint);
+        else if (b->Pressed())
+            c = Tinted(c, kPressedShade);
     }
     // A picture without an image is a plain coloured panel.
     if (img.image.name.empty() || !p.Picture(img.image.name, box.rect, c)) {
@@ -38,8 +40,10 @@ void DrawImage(Painter& p, const WidgetBox& box, const Image& img) {
 
 void DrawSlider(Painter& p, const WidgetBox& box, const Slider& s) {
     const Rect& r = box.rect;
-    if (s.background.name.empty()) p.FillRoundedRect(r, r.h * 0.25f, kSliderBack);
-    else p.Picture(s.background.name, r, Color::White());
+    if (s.background.name.empty())
+        p.FillRoundedRect(r, r.h * 0.25f, kSliderBack);
+    else
+        p.Picture(s.background.name, r, Color::White());
     const float n = s.Normalized();
     if (n <= 0) return;
     const Rect fill{r.x, r.y, r.w * n, r.h};
@@ -81,7 +85,8 @@ void DrawTextInput(Painter& p, const WidgetBox& box, const TextInput& in, double
     SDL_Rect clip{static_cast<int>(std::floor(inner.x)), static_cast<int>(std::floor(r.y)),
                   static_cast<int>(std::ceil(inner.w)) + 1, static_cast<int>(std::ceil(r.h))};
     SDL_RenderSetClipRect(p.Renderer(), &clip);
-    if (!shown.empty()) p.Text({{shown, c, false}}, {inner.x - shift, inner.y, width, inner.h}, size, TextAlign::Left, false);
+    if (!shown.empty())
+        p.Text({{shown, c, false}}, {inner.x - shift, inner.y, width, inner.h}, size, TextAlign::Left, false);
     if (in.Focused() && std::fmod(realTime, 1.0) < 0.6) {
         const float x = inner.x + (empty ? 0 : width - shift) + 1;
         p.FillRect({x, r.y + r.h * 0.2f, std::max(1.0f, 2.0f * box.pixelsPerUnit), r.h * 0.6f}, in.color);
@@ -110,8 +115,10 @@ void DrawFittedLabel(Painter& p, const WidgetBox& box, const TextLabel& l) {
         size_t lo = 0, hi = ends.size();
         while (lo < hi) {
             const size_t mid = (lo + hi + 1) / 2;
-            if (p.TextWidth(text.substr(0, ends[mid - 1]) + "\xE2\x80\xA6", size, l.bold) <= r.w) lo = mid;
-            else hi = mid - 1;
+            if (p.TextWidth(text.substr(0, ends[mid - 1]) + "\xE2\x80\xA6", size, l.bold) <= r.w)
+                lo = mid;
+            else
+                hi = mid - 1;
         }
         text = (lo == 0 ? std::string() : text.substr(0, ends[lo - 1])) + "\xE2\x80\xA6";
     }
@@ -127,7 +134,8 @@ void DrawWidgets(Painter& p, const CanvasLayout& layout, double realTime) {
         if (const Slider* s = o.Get<Slider>()) DrawSlider(p, box, *s);
         if (const Toggle* t = o.Get<Toggle>()) DrawToggle(p, box, *t);
         if (const TextInput* in = o.Get<TextInput>()) DrawTextInput(p, box, *in, realTime);
-        if (const TextLabel* l = o.Get<TextLabel>(); l && !l->text.empty() && l->fit) DrawFittedLabel(p, box, *l);
+        if (const TextLabel* l = o.Get<TextLabel>(); l && !l->text.empty() && l->fit)
+            DrawFittedLabel(p, box, *l);
         else if (l && !l->text.empty())
             p.Text({{l->text, l->color, l->bold}}, box.rect, static_cast<float>(l->fontSize) * box.pixelsPerUnit,
                    AlignOf(l->align));

@@ -2,10 +2,10 @@
 // scales into the window, letterboxed; fullscreen on request; PNG captures of a frame.
 #pragma once
 
+#include <SDL2/SDL.h>
+
 #include <memory>
 #include <string>
-
-#include <SDL2/SDL.h>
 
 #include "platform/common/math.h"
 

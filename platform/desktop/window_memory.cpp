@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/common/text_file.h"
@@ -57,7 +56,8 @@ WindowPlace FitToDisplay(WindowPlace place, int displayWidth, int displayHeight)
 
 bool SaveWindowPlace(const std::string& path, const WindowPlace& place, std::string& problem) {
     problem.clear();
-    const nlohmann::ordered_json j = {{"width", place.width}, {"height", place.height}, {"fullscreen", place.fullscreen}};
+    const nlohmann::ordered_json j = {
+        {"width", place.width}, {"height", place.height}, {"fullscreen", place.fullscreen}};
     const std::string tmp = path + ".new";
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);

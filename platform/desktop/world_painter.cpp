@@ -58,8 +58,9 @@ void DrawWorld(Painter& painter, const Scene& scene, const View& view, double ga
 
 void DrawPhysicsShapes(Painter& painter, const Scene& scene, const View& view) {
     scene.Physics().ForEachShape([&](const DebugShape& s) {
-        const Color c = s.trigger ? Color{1, 0.85f, 0.1f, 0.9f} : s.dynamic ? Color{0.2f, 1, 0.3f, 0.9f}
-                                                                             : Color{1, 0.3f, 0.9f, 0.9f};
+        const Color c = s.trigger   ? Color{1, 0.85f, 0.1f, 0.9f}
+                        : s.dynamic ? Color{0.2f, 1, 0.3f, 0.9f}
+                                    : Color{1, 0.3f, 0.9f, 0.9f};
         std::vector<Vec2> pts;
         if (s.kind == DebugShape::Circle) {
             if (s.points.empty()) return;

@@ -9,10 +9,14 @@ using ojson = nlohmann::ordered_json;
 
 const char* AdNetworkModeName(AdNetworkMode mode) {
     switch (mode) {
-        case AdNetworkMode::Local: return "local";
-        case AdNetworkMode::Ready: return "ready";
-        case AdNetworkMode::Never: return "never";
-        case AdNetworkMode::Unsupported: return "unsupported";
+        case AdNetworkMode::Local:
+            return "local";
+        case AdNetworkMode::Ready:
+            return "ready";
+        case AdNetworkMode::Never:
+            return "never";
+        case AdNetworkMode::Unsupported:
+            return "unsupported";
     }
     return "local";
 }
@@ -20,8 +24,10 @@ const char* AdNetworkModeName(AdNetworkMode mode) {
 nlohmann::json Recorder::StoreOf(Engine& engine) {
     nlohmann::json store = nlohmann::json::object();
     for (const auto& [key, value] : engine.Stored().All()) {
-        if (const int* i = std::get_if<int>(&value)) store[key] = *i;
-        else store[key] = std::get<std::string>(value);
+        if (const int* i = std::get_if<int>(&value))
+            store[key] = *i;
+        else
+            store[key] = std::get<std::string>(value);
     }
     return store;
 }

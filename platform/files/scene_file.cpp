@@ -9,20 +9,18 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string_view>
 #include <unordered_map>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/common/json_problem.h"
 #include "platform/common/text_file.h"
-#include "platform/physics/physics_limits.h"
-
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
+#include "platform/physics/physics_limits.h"
 
 namespace br {
 
@@ -45,9 +43,12 @@ struct Problem {
 std::string Escape(std::string_view key) {
     std::string out;
     for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
     }
     return out;
 }
@@ -57,15 +58,22 @@ std::string Child(const std::string& pointer, size_t index) { return pointer + "
 
 std::string Kind(const json& v) {
     switch (v.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::boolean: return v.get<bool>() ? "true" : "false";
+        case json::value_t::null:
+            return "null";
+        case json::value_t::boolean:
+            return v.get<bool>() ? "true" : "false";
         case json::value_t::number_integer:
         case json::value_t::number_unsigned:
-        case json::value_t::number_float: return "the number " + v.dump();
-        case json::value_t::string: return "a string";
-        case json::value_t::array: return "a list of " + std::to_string(v.size());
-        case json::value_t::object: return "an object";
-        default: return "something else";
+        case json::value_t::number_float:
+            return "the number " + v.dump();
+        case json::value_t::string:
+            return "a string";
+        case json::value_t::array:
+            return "a list of " + std::to_string(v.size());
+        case json::value_t::object:
+            return "an object";
+        default:
+            return "something else";
     }
 }
 
@@ -85,7 +93,8 @@ float ReadFloat(const json& v, float low = kAnyLow, float high = kAnyHigh) {
     if (!v.is_number()) Fail("expected a number, got " + Kind(v));
     const double d = v.get<double>();
     if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) Fail("number out of range");
-    if (d < low || d > high) Fail("expected a number from " + Number(low) + " to " + Number(high) + ", got " + v.dump());
+    if (d < low || d > high)
+        Fail("expected a number from " + Number(low) + " to " + Number(high) + ", got " + v.dump());
     return static_cast<float>(d);
 }
 
@@ -305,16 +314,36 @@ bool IsReference(FieldKind k) {
 void SetValue(Component& c, const FieldInfo& f, const json& v, const FieldValueContext& ctx) {
     void* p = f.addr(&c);
     switch (f.kind) {
-        case FieldKind::Bool: *static_cast<bool*>(p) = ReadBool(v); break;
-        case FieldKind::Int: *static_cast<int*>(p) = ReadInt(v); break;
-        case FieldKind::Float: *static_cast<float*>(p) = ReadFloat(v, f.low, f.high); break;
-        case FieldKind::String: *static_cast<std::string*>(p) = ReadString(v); break;
-        case FieldKind::Vec2: *static_cast<Vec2*>(p) = ReadVec2(v, f.low, f.high); break;
-        case FieldKind::Vec3: *static_cast<Vec3*>(p) = ReadVec3(v); break;
-        case FieldKind::Color: *static_cast<Color*>(p) = ReadColor(v); break;
-        case FieldKind::Layer: *static_cast<int*>(p) = ReadLayer(v, ctx.physics); break;
-        case FieldKind::Mask: *static_cast<LayerMask*>(p) = ReadMask(v, ctx.physics); break;
-        case FieldKind::Enum: *static_cast<int*>(p) = ReadEnum(v, f.enumNames); break;
+        case FieldKind::Bool:
+            *static_cast<bool*>(p) = ReadBool(v);
+            break;
+        case FieldKind::Int:
+            *static_cast<int*>(p) = ReadInt(v);
+            break;
+        case FieldKind::Float:
+            *static_cast<float*>(p) = ReadFloat(v, f.low, f.high);
+            break;
+        case FieldKind::String:
+            *static_cast<std::string*>(p) = ReadString(v);
+            break;
+        case FieldKind::Vec2:
+            *static_cast<Vec2*>(p) = ReadVec2(v, f.low, f.high);
+            break;
+        case FieldKind::Vec3:
+            *static_cast<Vec3*>(p) = ReadVec3(v);
+            break;
+        case FieldKind::Color:
+            *static_cast<Color*>(p) = ReadColor(v);
+            break;
+        case FieldKind::Layer:
+            *static_cast<int*>(p) = ReadLayer(v, ctx.physics);
+            break;
+        case FieldKind::Mask:
+            *static_cast<LayerMask*>(p) = ReadMask(v, ctx.physics);
+            break;
+        case FieldKind::Enum:
+            *static_cast<int*>(p) = ReadEnum(v, f.enumNames);
+            break;
         case FieldKind::Image:
             static_cast<ImageAsset*>(p)->name = ReadAssetName(v, ctx.assetsDir, "sprites", {".svg", ".png"}, "sprite");
             break;
@@ -323,7 +352,8 @@ void SetValue(Component& c, const FieldInfo& f, const json& v, const FieldValueC
             break;
         case FieldKind::Vec2List: {
             std::vector<Vec2> out;
-            ForEachElement(v, "[x, y] points", [&](size_t, const json& e) { out.push_back(ReadVec2(e, f.low, f.high)); });
+            ForEachElement(v, "[x, y] points",
+                           [&](size_t, const json& e) { out.push_back(ReadVec2(e, f.low, f.high)); });
             *static_cast<std::vector<Vec2>*>(p) = std::move(out);
             break;
         }
@@ -333,7 +363,9 @@ void SetValue(Component& c, const FieldInfo& f, const json& v, const FieldValueC
             *static_cast<std::vector<std::string>*>(p) = std::move(out);
             break;
         }
-        case FieldKind::Object: *static_cast<ObjectRef*>(p) = ObjectRef(ReadObject(v, ctx)); break;
+        case FieldKind::Object:
+            *static_cast<ObjectRef*>(p) = ObjectRef(ReadObject(v, ctx));
+            break;
         case FieldKind::ObjectList: {
             std::vector<ObjectRef> out;
             ForEachElement(v, "object names", [&](size_t, const json& e) { out.emplace_back(ReadObject(e, ctx)); });
@@ -346,7 +378,8 @@ void SetValue(Component& c, const FieldInfo& f, const json& v, const FieldValueC
         case FieldKind::ComponentList: {
             std::vector<Component*> out;
             const TypeInfo& type = *f.refType();
-            ForEachElement(v, "object names", [&](size_t, const json& e) { out.push_back(ReadComponent(e, type, ctx)); });
+            ForEachElement(v, "object names",
+                           [&](size_t, const json& e) { out.push_back(ReadComponent(e, type, ctx)); });
             f.listResize(p, out.size());
             for (size_t i = 0; i < out.size(); ++i) f.refAt(p, i)->Set(out[i]);
             break;
@@ -389,16 +422,13 @@ bool EndsWithPath(const SceneObject& o, const std::vector<std::string>& path) {
     return true;
 }
 
-void Collect(const SceneObject& o, const std::vector<std::string>& path, bool self,
-             std::vector<SceneObject*>& out) {
+void Collect(const SceneObject& o, const std::vector<std::string>& path, bool self, std::vector<SceneObject*>& out) {
     if (!o.Alive()) return;
     if (self && EndsWithPath(o, path)) out.push_back(const_cast<SceneObject*>(&o));
     for (const auto& c : o.Children()) Collect(*c, path, true, out);
 }
 
-std::string PathOf(const SceneObject& o) {
-    return o.Parent() ? PathOf(*o.Parent()) + "/" + o.Name() : o.Name();
-}
+std::string PathOf(const SceneObject& o) { return o.Parent() ? PathOf(*o.Parent()) + "/" + o.Name() : o.Name(); }
 
 // --- the loader -------------------------------------------------------------------------
 
@@ -488,7 +518,8 @@ private:
             if (k == "physics") {
                 if (!isMain) Throw(s, "/physics", "only the scene's main file may hold \"physics\"");
             } else if (k != "objects" && k != "templates") {
-                Throw(s, Child("", k), "unknown key '" + k + "' (a scene file has \"physics\", \"objects\" and \"templates\")");
+                Throw(s, Child("", k),
+                      "unknown key '" + k + "' (a scene file has \"physics\", \"objects\" and \"templates\")");
             }
         }
     }
@@ -519,10 +550,12 @@ private:
             ForEachElement(v, "layer names", [&](size_t, const json& e) {
                 const std::string& name = ReadString(e);
                 if (name.empty()) Fail("a layer needs a name");
-                if (std::find(layers.begin(), layers.end(), name) != layers.end()) Fail("layer '" + name + "' is listed twice");
+                if (std::find(layers.begin(), layers.end(), name) != layers.end())
+                    Fail("layer '" + name + "' is listed twice");
                 layers.push_back(name);
             });
-            if (std::find(layers.begin(), layers.end(), "Default") == layers.end()) layers.insert(layers.begin(), "Default");
+            if (std::find(layers.begin(), layers.end(), "Default") == layers.end())
+                layers.insert(layers.begin(), "Default");
             if (layers.size() > 32) Fail("at most 32 layers");
             ps.layers = std::move(layers);
         });
@@ -565,7 +598,7 @@ private:
 
         auto at = [&](const char* key, auto&& read) { ReadKey(s, ptr, j, key, read); };
         for (auto it = j.begin(); it != j.end(); ++it) {
-            static const char* const keys[] = {"name",  "tag",        "layer",   "shown", "position",
+            static const char* const keys[] = {"name",     "tag",   "layer",      "shown",   "position",
                                                "rotation", "scale", "components", "children"};
             if (std::none_of(std::begin(keys), std::end(keys), [&](const char* k) { return it.key() == k; }))
                 Throw(s, Child(ptr, it.key()),
@@ -622,8 +655,9 @@ private:
             if (!f) {
                 std::string names;
                 for (const FieldInfo& fi : type->fields) names += (names.empty() ? "" : ", ") + fi.name;
-                Throw(s, fptr, "unknown field '" + it.key() + "' of " + typeName +
-                                   (names.empty() ? " (it has no public fields)" : " (its fields: " + names + ")"));
+                Throw(s, fptr,
+                      "unknown field '" + it.key() + "' of " + typeName +
+                          (names.empty() ? " (it has no public fields)" : " (its fields: " + names + ")"));
             }
             if (IsReference(f->kind)) {
                 pending_.push_back({&s, fptr, &c, f, &it.value(), holder});
@@ -652,8 +686,8 @@ private:
             for (const SceneObject* o : found) paths.push_back(PathOf(*o));
             std::sort(paths.begin(), paths.end());
             const bool samePath = std::adjacent_find(paths.begin(), paths.end()) != paths.end();
-            problem += samePath ? "; give them different names"
-                                : "; give a path of names such as '" + PathOf(*found[0]) + "'";
+            problem +=
+                samePath ? "; give them different names" : "; give a path of names such as '" + PathOf(*found[0]) + "'";
             found.clear();
             return true;
         };
@@ -692,8 +726,9 @@ private:
     }
 
     void Resolve(const Pending& p) {
-        FieldValueContext ctx{&scene_->PhysicsConfig(), assetsDir_,
-                              [&](const std::string& name, std::string& problem) { return Find(name, p.holder, problem); }};
+        FieldValueContext ctx{&scene_->PhysicsConfig(), assetsDir_, [&](const std::string& name, std::string& problem) {
+                                  return Find(name, p.holder, problem);
+                              }};
         try {
             SetValue(*p.component, *p.field, *p.value, ctx);
         } catch (const Problem& e) {

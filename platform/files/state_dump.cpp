@@ -106,17 +106,24 @@ double TidyFloat(float value) {
 ojson DumpField(const Component& c, const FieldInfo& f, const PhysicsSettings& physics) {
     const void* p = f.Addr(&c);
     switch (f.kind) {
-        case FieldKind::Bool: return *static_cast<const bool*>(p);
-        case FieldKind::Int: return *static_cast<const int*>(p);
-        case FieldKind::Float: return TidyFloat(*static_cast<const float*>(p));
-        case FieldKind::String: return *static_cast<const std::string*>(p);
-        case FieldKind::Vec2: return Vec(*static_cast<const Vec2*>(p));
-        case FieldKind::Vec3: return Vec(*static_cast<const Vec3*>(p));
+        case FieldKind::Bool:
+            return *static_cast<const bool*>(p);
+        case FieldKind::Int:
+            return *static_cast<const int*>(p);
+        case FieldKind::Float:
+            return TidyFloat(*static_cast<const float*>(p));
+        case FieldKind::String:
+            return *static_cast<const std::string*>(p);
+        case FieldKind::Vec2:
+            return Vec(*static_cast<const Vec2*>(p));
+        case FieldKind::Vec3:
+            return Vec(*static_cast<const Vec3*>(p));
         case FieldKind::Color: {
             const Color& k = *static_cast<const Color*>(p);
             return ojson::array({TidyFloat(k.r), TidyFloat(k.g), TidyFloat(k.b), TidyFloat(k.a)});
         }
-        case FieldKind::Layer: return LayerName(*static_cast<const int*>(p), physics);
+        case FieldKind::Layer:
+            return LayerName(*static_cast<const int*>(p), physics);
         case FieldKind::Mask: {
             ojson out = ojson::array();
             const LayerMask m = *static_cast<const LayerMask*>(p);
@@ -129,21 +136,26 @@ ojson DumpField(const Component& c, const FieldInfo& f, const PhysicsSettings& p
             if (v >= 0 && v < static_cast<int>(f.enumNames.size())) return f.enumNames[v];
             return v;
         }
-        case FieldKind::Image: return static_cast<const ImageAsset*>(p)->name;
-        case FieldKind::Clip: return static_cast<const AudioClip*>(p)->name;
+        case FieldKind::Image:
+            return static_cast<const ImageAsset*>(p)->name;
+        case FieldKind::Clip:
+            return static_cast<const AudioClip*>(p)->name;
         case FieldKind::Vec2List: {
             ojson out = ojson::array();
             for (const Vec2& v : *static_cast<const std::vector<Vec2>*>(p)) out.push_back(Vec(v));
             return out;
         }
-        case FieldKind::StringList: return *static_cast<const std::vector<std::string>*>(p);
-        case FieldKind::Object: return PathOf(static_cast<const ObjectRef*>(p)->Get());
+        case FieldKind::StringList:
+            return *static_cast<const std::vector<std::string>*>(p);
+        case FieldKind::Object:
+            return PathOf(static_cast<const ObjectRef*>(p)->Get());
         case FieldKind::ObjectList: {
             ojson out = ojson::array();
             for (const ObjectRef& r : *static_cast<const std::vector<ObjectRef>*>(p)) out.push_back(PathOf(r.Get()));
             return out;
         }
-        case FieldKind::ComponentRef: return PathOf(*static_cast<const RefBase*>(p));
+        case FieldKind::ComponentRef:
+            return PathOf(*static_cast<const RefBase*>(p));
         case FieldKind::ComponentList: {
             ojson out = ojson::array();
             void* list = const_cast<void*>(p);
@@ -176,7 +188,8 @@ ojson DumpState(Engine& engine, const std::string& label, long long frame) {
     std::vector<const StaticInfo*> statics;
     for (const TypeInfo* t : Registry::Get().All())
         for (const StaticInfo& st : t->statics) statics.push_back(&st);
-    std::sort(statics.begin(), statics.end(), [](const StaticInfo* a, const StaticInfo* b) { return a->name < b->name; });
+    std::sort(statics.begin(), statics.end(),
+              [](const StaticInfo* a, const StaticInfo* b) { return a->name < b->name; });
     ojson st = ojson::object();
     for (const StaticInfo* i : statics) st[i->name] = *i->value;
     s["statics"] = std::move(st);
@@ -187,8 +200,10 @@ ojson DumpState(Engine& engine, const std::string& label, long long frame) {
     auto& entries = static_cast<ojson::object_t::Container&>(store.get_ref<ojson::object_t&>());
     entries.reserve(engine.Stored().All().size());
     for (const auto& [key, value] : engine.Stored().All()) {
-        if (const int* i = std::get_if<int>(&value)) entries.emplace_back(key, *i);
-        else entries.emplace_back(key, std::get<std::string>(value));
+        if (const int* i = std::get_if<int>(&value))
+            entries.emplace_back(key, *i);
+        else
+            entries.emplace_back(key, std::get<std::string>(value));
     }
     s["store"] = std::move(store);
 

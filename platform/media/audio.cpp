@@ -30,8 +30,10 @@ void AudioSource::PlayOneShot(const AudioClip& c) {
     if (c.empty()) return;
     Engine& e = GetEngine();
     e.Audio().Record({e.FrameNumber(), c.name, pitch, Group(), Object().Path()});
-    if (loop) e.Audio().StartMusic(c, volume, Group());
-    else e.Audio().Play(c, pitch, volume, Group());
+    if (loop)
+        e.Audio().StartMusic(c, volume, Group());
+    else
+        e.Audio().Play(c, pitch, volume, Group());
 }
 
 void AudioSource::OnShownChanged(bool shown) {

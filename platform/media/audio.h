@@ -14,12 +14,12 @@ namespace br {
 
 class AudioSource : public Component {
     BR_COMPONENT(AudioSource)
-    AudioClip clip;                // its own sound
+    AudioClip clip;  // its own sound
     float pitch = 1;
     float volume = 1;
-    int output = kEffects;         // the mixer level every sound of the source goes through
-    bool loop = false;             // loops as music
-    bool playOnShow = false;       // starts when its object is first shown
+    int output = kEffects;    // the mixer level every sound of the source goes through
+    bool loop = false;        // loops as music
+    bool playOnShow = false;  // starts when its object is first shown
 
     enum Output { kEffects = 0, kMusic = 1 };
     static const std::string& LevelName(int output);  // "Effects" or "Music"

@@ -1,7 +1,6 @@
 #include "platform/media/graphics.h"
 
 #include <cmath>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"

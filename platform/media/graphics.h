@@ -38,10 +38,10 @@ struct AnimationClip {
 // Picks a clip of its object's sprite by an integer parameter.
 class Animator : public Component {
     BR_COMPONENT(Animator)
-    std::string parameter = "state";      // name of the integer parameter
-    std::map<int, std::string> states;    // parameter value -> clip name
+    std::string parameter = "state";    // name of the integer parameter
+    std::map<int, std::string> states;  // parameter value -> clip name
     std::map<std::string, AnimationClip> clips;
-    std::string defaultClip;              // before the parameter names a clip
+    std::string defaultClip;  // before the parameter names a clip
 
     void SetInteger(const std::string& name, int value);
     int GetInteger(const std::string& name) const;

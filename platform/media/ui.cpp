@@ -140,7 +140,8 @@ std::string SanitizeText(std::string_view in, int maxChars) {
         if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0)) return;  // control characters
         if (count >= maxChars) return;
         ++count;
-        if (cp < 0x80) out += static_cast<char>(cp);
+        if (cp < 0x80)
+            out += static_cast<char>(cp);
         else if (cp < 0x800) {
             out += static_cast<char>(0xC0 | (cp >> 6));
             out += static_cast<char>(0x80 | (cp & 0x3F));
@@ -159,15 +160,26 @@ std::string SanitizeText(std::string_view in, int maxChars) {
         const unsigned char b = static_cast<unsigned char>(in[i]);
         int len = 0;
         uint32_t cp = 0;
-        if (b < 0x80) { len = 1; cp = b; }
-        else if (b >= 0xC2 && b <= 0xDF) { len = 2; cp = b & 0x1F; }
-        else if (b >= 0xE0 && b <= 0xEF) { len = 3; cp = b & 0x0F; }
-        else if (b >= 0xF0 && b <= 0xF4) { len = 4; cp = b & 0x07; }
+        if (b < 0x80) {
+            len = 1;
+            cp = b;
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            len = 2;
+            cp = b & 0x1F;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            len = 3;
+            cp = b & 0x0F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            len = 4;
+            cp = b & 0x07;
+        }
         bool ok = len > 0 && i + len <= in.size();
         for (int k = 1; ok && k < len; ++k) {
             const unsigned char c = static_cast<unsigned char>(in[i + k]);
-            if ((c & 0xC0) != 0x80) ok = false;
-            else cp = (cp << 6) | (c & 0x3F);
+            if ((c & 0xC0) != 0x80)
+                ok = false;
+            else
+                cp = (cp << 6) | (c & 0x3F);
         }
         // Overlong forms, surrogates and values past U+10FFFF are not text.
         if (ok && ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
@@ -221,11 +233,20 @@ std::vector<RichTextLabel::Run> RichTextLabel::Runs() const {
                 const std::string_view tag(text.data() + i + 1, end - i - 1);
                 Color c;
                 bool known = true;
-                if (tag == "b") { flush(); ++boldDepth; }
-                else if (tag == "/b") { flush(); if (boldDepth > 0) --boldDepth; }
-                else if (tag.starts_with("color=#") && ParseHexColor(tag.substr(7), c)) { flush(); colors.push_back(c); }
-                else if (tag == "/color") { flush(); if (colors.size() > 1) colors.pop_back(); }
-                else known = false;
+                if (tag == "b") {
+                    flush();
+                    ++boldDepth;
+                } else if (tag == "/b") {
+                    flush();
+                    if (boldDepth > 0) --boldDepth;
+                } else if (tag.starts_with("color=#") && ParseHexColor(tag.substr(7), c)) {
+                    flush();
+                    colors.push_back(c);
+                } else if (tag == "/color") {
+                    flush();
+                    if (colors.size() > 1) colors.pop_back();
+                } else
+                    known = false;
                 if (known) {
                     i = end + 1;
                     continue;
@@ -248,11 +269,15 @@ void InvokeBindings(const Bindings& bindings, std::optional<bool> arg) {
             if (!m) continue;
             Component* comp = c.get();
             auto call = [&] {
-                if (m->arg == MethodInfo::Arg::Bool) m->callBool(comp, arg.value_or(false));
-                else if (m->arg == MethodInfo::Arg::None) m->call(comp);
+                if (m->arg == MethodInfo::Arg::Bool)
+                    m->callBool(comp, arg.value_or(false));
+                else if (m->arg == MethodInfo::Arg::None)
+                    m->call(comp);
             };
-            if (auto* s = dynamic_cast<Script*>(comp)) Scene::SafeCall(*s, m->name.c_str(), call);
-            else call();
+            if (auto* s = dynamic_cast<Script*>(comp))
+                Scene::SafeCall(*s, m->name.c_str(), call);
+            else
+                call();
             break;
         }
     }

@@ -42,11 +42,20 @@ void BoxCollider::Describe(TypeBuilder<BoxCollider>& t) {
     BR_FIELD(t, size).Range(-kMaxReach, kMaxReach);
 }
 BR_REGISTER(BoxCollider);
-void CircleCollider::Describe(TypeBuilder<CircleCollider>& t) { ColliderFields(t); BR_FIELD(t, radius).Range(0, kMaxReach); }
+void CircleCollider::Describe(TypeBuilder<CircleCollider>& t) {
+    ColliderFields(t);
+    BR_FIELD(t, radius).Range(0, kMaxReach);
+}
 BR_REGISTER(CircleCollider);
-void PolygonCollider::Describe(TypeBuilder<PolygonCollider>& t) { ColliderFields(t); BR_FIELD(t, points).Range(-kMaxReach, kMaxReach); }
+void PolygonCollider::Describe(TypeBuilder<PolygonCollider>& t) {
+    ColliderFields(t);
+    BR_FIELD(t, points).Range(-kMaxReach, kMaxReach);
+}
 BR_REGISTER(PolygonCollider);
-void EdgeCollider::Describe(TypeBuilder<EdgeCollider>& t) { ColliderFields(t); BR_FIELD(t, points).Range(-kMaxReach, kMaxReach); }
+void EdgeCollider::Describe(TypeBuilder<EdgeCollider>& t) {
+    ColliderFields(t);
+    BR_FIELD(t, points).Range(-kMaxReach, kMaxReach);
+}
 BR_REGISTER(EdgeCollider);
 
 // --- rigid body ---------------------------------------------------------------------
@@ -67,15 +76,19 @@ Vec2 RigidBody::Velocity() const {
 void RigidBody::SetVelocity(Vec2 v) {
     BodyRec* rec = RecOf(backend);
     if (!rec || !std::isfinite(v.x) || !std::isfinite(v.y)) return;
-    if (rec->body) rec->body->SetLinearVelocity({v.x, v.y});
-    else if (bodyType != Static) rec->velocity = {v.x, v.y};
+    if (rec->body)
+        rec->body->SetLinearVelocity({v.x, v.y});
+    else if (bodyType != Static)
+        rec->velocity = {v.x, v.y};
 }
 
 void RigidBody::AddImpulse(Vec2 impulse) {
     BodyRec* rec = RecOf(backend);
     if (!rec || !std::isfinite(impulse.x) || !std::isfinite(impulse.y)) return;
-    if (rec->body) rec->body->ApplyLinearImpulseToCenter({impulse.x, impulse.y}, true);
-    else if (bodyType == Dynamic) rec->velocity += (1 / (mass > 0 ? mass : 1)) * b2Vec2(impulse.x, impulse.y);
+    if (rec->body)
+        rec->body->ApplyLinearImpulseToCenter({impulse.x, impulse.y}, true);
+    else if (bodyType == Dynamic)
+        rec->velocity += (1 / (mass > 0 ? mass : 1)) * b2Vec2(impulse.x, impulse.y);
 }
 
 float RigidBody::AngularVelocity() const {
@@ -87,14 +100,18 @@ float RigidBody::AngularVelocity() const {
 void RigidBody::SetAngularVelocity(float degreesPerSecond) {
     BodyRec* rec = RecOf(backend);
     if (!rec || !std::isfinite(degreesPerSecond)) return;
-    if (rec->body) rec->body->SetAngularVelocity(degreesPerSecond * kDegToRad);
-    else if (bodyType != Static) rec->angularVelocity = degreesPerSecond * kDegToRad;
+    if (rec->body)
+        rec->body->SetAngularVelocity(degreesPerSecond * kDegToRad);
+    else if (bodyType != Static)
+        rec->angularVelocity = degreesPerSecond * kDegToRad;
 }
 
 void RigidBody::SetKinematic(bool kinematic) {
     const int type = kinematic ? Kinematic : Dynamic;
-    if (backend) WorldOf(*this).SetType(*static_cast<BodyRec*>(backend), type);
-    else bodyType = type;
+    if (backend)
+        WorldOf(*this).SetType(*static_cast<BodyRec*>(backend), type);
+    else
+        bodyType = type;
 }
 
 void RigidBody::OnAttached() { WorldOf(*this).AttachBody(*this); }

@@ -87,9 +87,9 @@ enum class ShapeKind : uint8_t { None, Box, Circle, Polygon, Edge };
 
 struct ColliderRec {
     Collider* collider = nullptr;
-    BodyRec* owner = nullptr;  // the body the fixtures live on
+    BodyRec* owner = nullptr;          // the body the fixtures live on
     std::vector<b2Fixture*> fixtures;  // edges are two chains, one per side; the debug overlay shows the first only
-    PoseSlot pose;  // of the collider's object
+    PoseSlot pose;                     // of the collider's object
     // Polygon and edge points as built, to notice changes; none for boxes and circles.
     std::unique_ptr<std::vector<Vec2>> points;
     const std::vector<Vec2>& BuiltPoints() const {
@@ -98,21 +98,21 @@ struct ColliderRec {
     }
     uint32_t layerSlot = 0;
     uint32_t category = 1, mask = 0xFFFFFFFFu;  // its layer's bit, and the layers it meets
-    uint32_t triggerMask = 0xFFFFFFFFu;          // as a trigger, the layers of triggers it meets
-    uint32_t triggerReach = 0xFFFFFFFFu;         // as a trigger, the layers it meets at all
+    uint32_t triggerMask = 0xFFFFFFFFu;         // as a trigger, the layers of triggers it meets
+    uint32_t triggerReach = 0xFFFFFFFFu;        // as a trigger, the layers it meets at all
     ShapeKind kind = ShapeKind::None;
-    int8_t listedLayer = -1;   // the layer list it is in while shown (PhysicsWorld::Impl::shownByLayer)
-    bool ownsBody = false;     // owner is this collider's own static body
+    int8_t listedLayer = -1;       // the layer list it is in while shown (PhysicsWorld::Impl::shownByLayer)
+    bool ownsBody = false;         // owner is this collider's own static body
     bool builtNearOrigin = false;  // its body stood within kRigidShiftReach when the fixtures were built
     // The last look at its place in its body (the build, or a move) found it where the
     // fixtures have it, its body's object a root within reach, and nothing has turned or
     // scaled it or its body since (see ShiftedWithItsBody).
     bool placeKept = false;
-    bool dirty = false;        // in the world's dirty list: owner and fixtures get redone
-    bool suspended = false;    // fixtures being rebuilt: their contacts carry over
-    bool reported = false;     // a bad shape has been reported once
+    bool dirty = false;           // in the world's dirty list: owner and fixtures get redone
+    bool suspended = false;       // fixtures being rebuilt: their contacts carry over
+    bool reported = false;        // a bad shape has been reported once
     bool fieldsReported = false;  // a script's out-of-range friction or bounciness, told once
-    uint32_t slot = kUnlisted;  // index in PhysicsWorld::Impl::colliders, while shown
+    uint32_t slot = kUnlisted;    // index in PhysicsWorld::Impl::colliders, while shown
 };
 
 struct BodyRec {
@@ -131,7 +131,7 @@ struct BodyRec {
 
     bool massReported = false;
     bool fieldsReported = false;  // a script's out-of-range value has been told once
-    uint32_t slot = kUnlisted;  // index in PhysicsWorld::Impl::bodies, while in the world (rigid bodies only)
+    uint32_t slot = kUnlisted;    // index in PhysicsWorld::Impl::bodies, while in the world (rigid bodies only)
 };
 
 // What was last applied of a component's public fields, which scripts may change at any
@@ -148,9 +148,9 @@ struct BodySettings {
     bool fixedRotation, bullet;
     // Where the body stood after the last two steps in the world, for drawing in between.
     BodyFrame stepFrom{}, stepTo{};
-    uint64_t stepToAt = 0;  // the step that left it at stepTo; 0: none since it entered
-    bool resting = false;   // has stood at stepTo at every step since stepToAt
-    bool moved = false;     // a script set the body's frame since the last step's record
+    uint64_t stepToAt = 0;   // the step that left it at stepTo; 0: none since it entered
+    bool resting = false;    // has stood at stepTo at every step since stepToAt
+    bool moved = false;      // a script set the body's frame since the last step's record
     RigidBodyValues seen{};  // the fields' bits as the last look found them
 };
 struct ColliderSettings {
@@ -162,8 +162,8 @@ struct ColliderSettings {
     bool isTrigger;
     int layer;
     float friction, bounciness;
-    Vec2 offset, size;  // box size; circle: (radius, 0)
-    Affine2 rel{};      // collider space -> owner body space, as the fixtures were built
+    Vec2 offset, size;      // box size; circle: (radius, 0)
+    Affine2 rel{};          // collider space -> owner body space, as the fixtures were built
     ColliderValues seen{};  // the common fields' bits as the last look found them
     bool numbers = false;   // offset and size above are numbers (none is NaN)
 };

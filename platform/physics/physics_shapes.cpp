@@ -84,9 +84,12 @@ void WorkOutPose(const Quat& q, const Vec3& s, PoseCache& c) {
     c.ey = XY(q.Rotate({0, s.y, 0}));
     c.mirrored = b2Cross(c.ex, c.ey) < 0;
     // The body's turn is that of the object's up axis; the mirror takes care of x.
-    if (c.ey.LengthSquared() > 1e-12f) c.angle = std::atan2(-c.ey.x, c.ey.y);
-    else if (c.mirrored) c.angle = std::atan2(-c.ex.y, -c.ex.x);
-    else c.angle = std::atan2(c.ex.y, c.ex.x);
+    if (c.ey.LengthSquared() > 1e-12f)
+        c.angle = std::atan2(-c.ey.x, c.ey.y);
+    else if (c.mirrored)
+        c.angle = std::atan2(-c.ex.y, -c.ex.x);
+    else
+        c.angle = std::atan2(c.ex.y, c.ex.x);
     c.turn.Set(c.angle);
     c.valid = true;
 }
@@ -159,7 +162,8 @@ std::string BuildShapes(const Collider& c, ShapeKind kind, const Affine2& toBody
     static_assert(kMaxReach == 1e6f);
     const b2Vec2 offset = B2(c.offset);
     switch (kind) {
-        case ShapeKind::None: return "";
+        case ShapeKind::None:
+            return "";
         case ShapeKind::Box: {
             const Vec2 size = static_cast<const BoxCollider&>(c).size;
             const float hx = std::fabs(size.x) * 0.5f, hy = std::fabs(size.y) * 0.5f;
@@ -168,8 +172,9 @@ std::string BuildShapes(const Collider& c, ShapeKind kind, const Affine2& toBody
                 corners.push_back(toBody(offset + corner));
             if (!AllReachable(corners)) return tooLarge;
             const std::string problem = EmitConvex(corners, f);
-            return problem.empty() ? "" : "the box has no area (size " + std::to_string(size.x) + " x " +
-                                              std::to_string(size.y) + ")";
+            return problem.empty()
+                       ? ""
+                       : "the box has no area (size " + std::to_string(size.x) + " x " + std::to_string(size.y) + ")";
         }
         case ShapeKind::Circle: {
             const float scale = std::max(toBody.ex.Length(), toBody.ey.Length());
@@ -200,7 +205,8 @@ std::string BuildShapes(const Collider& c, ShapeKind kind, const Affine2& toBody
             if (pts.size() < 2) return "an edge needs at least 2 distinct points";
             // Box2D's chains collide on one side only; ground must hold from both, so an
             // edge is two chains, one facing each way.
-            const bool loop = pts.size() >= 4 && b2DistanceSquared(pts.front(), pts.back()) <= b2_linearSlop * b2_linearSlop;
+            const bool loop =
+                pts.size() >= 4 && b2DistanceSquared(pts.front(), pts.back()) <= b2_linearSlop * b2_linearSlop;
             if (loop) pts.pop_back();
             for (int side = 0; side < 2; ++side) {
                 b2ChainShape s;

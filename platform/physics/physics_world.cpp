@@ -1,5 +1,7 @@
 // The physics world: Box2D bodies and fixtures kept in step with the scene objects that
 // carry rigid bodies and colliders, the contact queue, and the world's queries.
+#include <box2d/b2_distance.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -7,8 +9,6 @@
 #include <limits>
 #include <numbers>
 #include <type_traits>
-
-#include <box2d/b2_distance.h>
 
 #include "platform/core/engine.h"
 #include "platform/core/script.h"
@@ -26,9 +26,12 @@ constexpr int32 kPositionIterations = 3;
 
 b2BodyType ToB2(int kind) {
     switch (kind) {
-        case RigidBody::Kinematic: return b2_kinematicBody;
-        case RigidBody::Static: return b2_staticBody;
-        default: return b2_dynamicBody;
+        case RigidBody::Kinematic:
+            return b2_kinematicBody;
+        case RigidBody::Static:
+            return b2_staticBody;
+        default:
+            return b2_dynamicBody;
     }
 }
 
@@ -100,9 +103,11 @@ bool LayerFilter::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
     const ColliderRec* a = RecOf(fa);
     const ColliderRec* b = RecOf(fb);
     if (!a || !b) return true;
-    if (fa->IsSensor() && fb->IsSensor() && ((a->triggerMask & b->category) == 0 || (b->triggerMask & a->category) == 0))
+    if (fa->IsSensor() && fb->IsSensor() &&
+        ((a->triggerMask & b->category) == 0 || (b->triggerMask & a->category) == 0))
         return false;
-    if ((fa->IsSensor() && (a->triggerReach & b->category) == 0) || (fb->IsSensor() && (b->triggerReach & a->category) == 0))
+    if ((fa->IsSensor() && (a->triggerReach & b->category) == 0) ||
+        (fb->IsSensor() && (b->triggerReach & a->category) == 0))
         return false;
     return (a->mask & b->category) != 0 && (b->mask & a->category) != 0;
 }
@@ -273,7 +278,8 @@ void PhysicsWorld::Impl::HoldFields(ColliderRec& rec) {
         if (v >= 0 && v <= kMaxFriction) return;
         const float was = v;
         v = std::isfinite(v) ? std::clamp(v, 0.0f, kMaxFriction) : 0;
-        if (!rec.fieldsReported) Report(rec, std::string(name) + " " + std::to_string(was) + " is out of range; using " + std::to_string(v));
+        if (!rec.fieldsReported)
+            Report(rec, std::string(name) + " " + std::to_string(was) + " is out of range; using " + std::to_string(v));
         rec.fieldsReported = true;
     };
     hold(c.friction, "friction");
@@ -331,8 +337,10 @@ void PhysicsWorld::Impl::LeaveWorld(BodyRec& rec) {
 void PhysicsWorld::Impl::BodyShown(RigidBody& rb, bool shown) {
     auto* rec = static_cast<BodyRec*>(rb.backend);
     if (!rec) return;
-    if (shown) EnterWorld(*rec);
-    else LeaveWorld(*rec);
+    if (shown)
+        EnterWorld(*rec);
+    else
+        LeaveWorld(*rec);
 }
 
 void PhysicsWorld::Impl::BodyMoved(RigidBody& rb) {
@@ -346,7 +354,8 @@ void PhysicsWorld::Impl::BodyMoved(RigidBody& rb) {
     if (!(b->GetPosition() == f.position) || b->GetAngle() != f.angle) {
         b->SetTransform(f.position, f.angle);
         for (const ColliderRec* c : rec->colliders) LayerChanged(c->listedLayer);
-        if (b->GetType() != b2_staticBody) b->SetAwake(true);
+        if (b->GetType() != b2_staticBody)
+            b->SetAwake(true);
         else
             for (const ColliderRec* c : rec->colliders) WakeAround(*c);
     }
@@ -382,7 +391,8 @@ void PhysicsWorld::Impl::ApplyMass(BodyRec& rec) {
         // Scene data is checked when read; this is a script's value. Box2D divides by it.
         const float held = !(m > 0) ? 1 : std::clamp(m, kMinMass, kMaxMass);
         if (!rec.massReported && rec.rigid)
-            scene.GetEngine().Report("RigidBody on '" + rec.object->Name() + "': mass must be from 1e-06 to 1e+09 kg; using " +
+            scene.GetEngine().Report("RigidBody on '" + rec.object->Name() +
+                                     "': mass must be from 1e-06 to 1e+09 kg; using " +
                                      (held == 1 ? std::string("1") : std::to_string(held)));
         rec.massReported = true;
         m = held;
@@ -413,12 +423,17 @@ void PhysicsWorld::Impl::ApplyMass(BodyRec& rec) {
 void PhysicsWorld::Impl::AttachCollider(Collider& c) {
     auto* rec = new ColliderRec;
     rec->collider = &c;
-    if (dynamic_cast<BoxCollider*>(&c)) rec->kind = ShapeKind::Box;
-    else if (dynamic_cast<CircleCollider*>(&c)) rec->kind = ShapeKind::Circle;
-    else if (dynamic_cast<PolygonCollider*>(&c)) rec->kind = ShapeKind::Polygon;
-    else if (dynamic_cast<EdgeCollider*>(&c)) rec->kind = ShapeKind::Edge;
+    if (dynamic_cast<BoxCollider*>(&c))
+        rec->kind = ShapeKind::Box;
+    else if (dynamic_cast<CircleCollider*>(&c))
+        rec->kind = ShapeKind::Circle;
+    else if (dynamic_cast<PolygonCollider*>(&c))
+        rec->kind = ShapeKind::Polygon;
+    else if (dynamic_cast<EdgeCollider*>(&c))
+        rec->kind = ShapeKind::Edge;
     c.backend = rec;
-    if (c.Object().Shown()) Enlist(colliders, *rec, ColliderSettings{rec, &c, &c.Object(), rec->kind, false, false, 0, 0, 0, {}, {}});
+    if (c.Object().Shown())
+        Enlist(colliders, *rec, ColliderSettings{rec, &c, &c.Object(), rec->kind, false, false, 0, 0, 0, {}, {}});
     ListShown(*rec, c.Object().Shown());
     MarkDirty(*rec);
 }
@@ -447,8 +462,10 @@ void PhysicsWorld::Impl::DetachCollider(Collider& c) {
 void PhysicsWorld::Impl::ColliderShown(Collider& c, bool shown) {
     auto* rec = static_cast<ColliderRec*>(c.backend);
     if (!rec) return;
-    if (shown) Enlist(colliders, *rec, ColliderSettings{rec, &c, &c.Object(), rec->kind, false, false, 0, 0, 0, {}, {}});
-    else Unlist(colliders, *rec);
+    if (shown)
+        Enlist(colliders, *rec, ColliderSettings{rec, &c, &c.Object(), rec->kind, false, false, 0, 0, 0, {}, {}});
+    else
+        Unlist(colliders, *rec);
     ListShown(*rec, shown);
     if (shown) {
         MarkDirty(*rec);  // built at the next flush
@@ -487,7 +504,8 @@ void PhysicsWorld::Impl::ColliderMoved(Collider& c, const TransformChange& chang
     // Under a body, the collider's place in the body changes only when its own object
     // moves under the body, or when a turn or scale mirrors or resizes it.
     BodyRec& owner = *rec->owner;
-    const Affine2 rel = RelMap(FrameOf(*owner.object, owner.pose.Get()), owner.pose.Get().turn, ObjectMap(o, rec->pose.Get()));
+    const Affine2 rel =
+        RelMap(FrameOf(*owner.object, owner.pose.Get()), owner.pose.Get().turn, ObjectMap(o, rec->pose.Get()));
     if (rel.Near(colliders[rec->slot].rel, 1e-4f))
         rec->placeKept = PlaceLookable(*owner.object);
     else
@@ -558,7 +576,8 @@ void PhysicsWorld::Impl::BuildFixtures(ColliderRec& rec) {
     const Collider& c = *rec.collider;
     const SceneObject& o = c.Object();
     SetLayer(rec, o.Layer());
-    if (rec.slot == kUnlisted) Enlist(colliders, rec, ColliderSettings{&rec, &c, &o, rec.kind, false, false, 0, 0, 0, {}, {}});
+    if (rec.slot == kUnlisted)
+        Enlist(colliders, rec, ColliderSettings{&rec, &c, &o, rec.kind, false, false, 0, 0, 0, {}, {}});
     ColliderSettings& applied = colliders[rec.slot];
     applied.built = true;
     Keep(applied.seen, c);
@@ -567,20 +586,26 @@ void PhysicsWorld::Impl::BuildFixtures(ColliderRec& rec) {
     applied.bounciness = c.bounciness;
     applied.offset = c.offset;
     switch (rec.kind) {
-        case ShapeKind::Box: applied.size = static_cast<const BoxCollider&>(c).size; break;
-        case ShapeKind::Circle: applied.size = {static_cast<const CircleCollider&>(c).radius, 0}; break;
+        case ShapeKind::Box:
+            applied.size = static_cast<const BoxCollider&>(c).size;
+            break;
+        case ShapeKind::Circle:
+            applied.size = {static_cast<const CircleCollider&>(c).radius, 0};
+            break;
         case ShapeKind::Polygon:
             rec.points = std::make_unique<std::vector<Vec2>>(static_cast<const PolygonCollider&>(c).points);
             break;
         case ShapeKind::Edge:
             rec.points = std::make_unique<std::vector<Vec2>>(static_cast<const EdgeCollider&>(c).points);
             break;
-        case ShapeKind::None: break;
+        case ShapeKind::None:
+            break;
     }
     applied.numbers = applied.offset == applied.offset && applied.size == applied.size;
     BodyRec& owner = *rec.owner;
     const BodyFrame ownerFrame = FrameOf(*owner.object, owner.pose.Get());
-    rec.builtNearOrigin = std::fabs(ownerFrame.position.x) < kRigidShiftReach && std::fabs(ownerFrame.position.y) < kRigidShiftReach;
+    rec.builtNearOrigin =
+        std::fabs(ownerFrame.position.x) < kRigidShiftReach && std::fabs(ownerFrame.position.y) < kRigidShiftReach;
     const Affine2 rel = RelMap(ownerFrame, owner.pose.Get().turn, ObjectMap(o, rec.pose.Get()));
     applied.rel = rel;
     rec.placeKept = rel.Near(rel, 1e-4f) && PlaceLookable(*owner.object);
@@ -632,7 +657,8 @@ void PhysicsWorld::Impl::Flush() {
         // Keep the pairs' grace through the rebuild below.
         rec->suspended = true;
         if (rehome && rec->owner) {
-            if (rec->ownsBody) DestroyBodyRec(rec->owner);
+            if (rec->ownsBody)
+                DestroyBodyRec(rec->owner);
             else {
                 std::erase(rec->owner->colliders, rec);
                 touched.push_back(rec->owner);
@@ -739,11 +765,20 @@ void PhysicsWorld::Impl::SyncSettings() {
         }
         bool reshaped = !(c.offset == s.offset);
         switch (s.kind) {
-            case ShapeKind::Box: reshaped |= !(static_cast<const BoxCollider&>(c).size == s.size); break;
-            case ShapeKind::Circle: reshaped |= static_cast<const CircleCollider&>(c).radius != s.size.x; break;
-            case ShapeKind::Polygon: reshaped |= static_cast<const PolygonCollider&>(c).points != rec.BuiltPoints(); break;
-            case ShapeKind::Edge: reshaped |= static_cast<const EdgeCollider&>(c).points != rec.BuiltPoints(); break;
-            case ShapeKind::None: break;
+            case ShapeKind::Box:
+                reshaped |= !(static_cast<const BoxCollider&>(c).size == s.size);
+                break;
+            case ShapeKind::Circle:
+                reshaped |= static_cast<const CircleCollider&>(c).radius != s.size.x;
+                break;
+            case ShapeKind::Polygon:
+                reshaped |= static_cast<const PolygonCollider&>(c).points != rec.BuiltPoints();
+                break;
+            case ShapeKind::Edge:
+                reshaped |= static_cast<const EdgeCollider&>(c).points != rec.BuiltPoints();
+                break;
+            case ShapeKind::None:
+                break;
         }
         if (reshaped) MarkDirty(rec);
         Keep(s.seen, c);
@@ -821,8 +856,7 @@ void PhysicsWorld::Step(float dt) {
     w.box2dMilliseconds += w.world.GetProfile().step;
     w.WriteBack();
     w.KeepStepPoses();
-    if (!w.grace.empty())
-        std::erase_if(w.grace, [&](const auto& e) { return e.second <= w.stepsDone; });
+    if (!w.grace.empty()) std::erase_if(w.grace, [&](const auto& e) { return e.second <= w.stepsDone; });
 }
 
 namespace {
@@ -839,8 +873,10 @@ void Tell(const ObjectRef& receiver, SceneObject& other, bool trigger) {
         Script* s = AsScript(r->Components()[i].get());
         if (!s || !s->Created()) continue;
         SceneObject* o = &other;
-        if (trigger) Scene::SafeCall(*s, "OnTriggerBegin", [s, o] { s->OnTriggerBegin(*o); });
-        else Scene::SafeCall(*s, "OnCollisionBegin", [s, o] { s->OnCollisionBegin(*o); });
+        if (trigger)
+            Scene::SafeCall(*s, "OnTriggerBegin", [s, o] { s->OnTriggerBegin(*o); });
+        else
+            Scene::SafeCall(*s, "OnCollisionBegin", [s, o] { s->OnCollisionBegin(*o); });
     }
 }
 }  // namespace
@@ -1021,7 +1057,8 @@ void PhysicsWorld::ForEachShape(const std::function<void(const DebugShape&)>& f)
                     for (int32 v = 0; v < s->m_count; ++v) d.points.push_back(world(s->m_vertices[v]));
                     break;
                 }
-                default: continue;
+                default:
+                    continue;
             }
             f(d);
         }

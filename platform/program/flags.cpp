@@ -13,9 +13,12 @@
 namespace br {
 
 std::string UsageText(const GameFacts& game) {
-    return "usage: " + game.command + " [flags]\n"
+    return "usage: " + game.command +
+           " [flags]\n"
            "  --headless          no window and no sound device; fixed frame time\n"
-           "  --scene N           start in scene N (" + game.scenes + "; default 0)\n"
+           "  --scene N           start in scene N (" +
+           game.scenes +
+           "; default 0)\n"
            "  --frames F          run F frames, then exit (default: until the game quits)\n"
            "  --dt S              frame time in seconds for headless runs and input files (default 1/60,\n"
            "                      at most 1/3, the clock's ceiling on one frame)\n"
@@ -28,7 +31,9 @@ std::string UsageText(const GameFacts& game) {
            "                      run's own, removed at the end, so the player's progress is left\n"
            "                      alone: empty, or the stored values of the recording it plays)\n"
            "  --assets DIR        where the assets live (default: beside the program, or where it is\n"
-           "                      installed, ../" + game.installedAssets + " from its folder)\n"
+           "                      installed, ../" +
+           game.installedAssets +
+           " from its folder)\n"
            "  --input FILE        input events to play (a JSON list; see platform/program/input_file.h),\n"
            "                      at most " +
            std::to_string(kMaxInputFileBytes / kMegabyte) + " MB and " + std::to_string(kMaxInputEvents) +
@@ -39,7 +44,9 @@ std::string UsageText(const GameFacts& game) {
            "  --autoplay          an automatic player plays the game through its buttons and\n"
            "                      prints a summary line at the end; in a window a demo that\n"
            "                      any key or touch ends\n"
-           "  --autoplay-player P which automatic player plays (--autoplay implied): " + game.players + "\n"
+           "  --autoplay-player P which automatic player plays (--autoplay implied): " +
+           game.players +
+           "\n"
            "  --ads MODE          the ad network: local (placements ready a few seconds after it\n"
            "                      starts; default), ready (at once), never, unsupported\n"
            "  --ad-result R       what each headless video reports: finished (default), skipped, failed\n"
@@ -107,43 +114,72 @@ RunOptions ParseArgs(const std::vector<std::string>& args) {
             if (inlineValue) throw UsageError(flag + " takes no value");
         };
         if (flag.rfind("--", 0) == 0) o.given.push_back(flag);
-        if (flag == "--help" || flag == "-h") noValue(), o.help = true;
-        else if (flag == "--version") noValue(), o.version = true;
-        else if (flag == "--autoplay") noValue(), o.autoplay = true;
-        else if (flag == "--autoplay-player") o.autoplayPlayer = take(), o.autoplay = true;
-        else if (flag == "--headless") noValue(), o.headless = true;
-        else if (flag == "--debug") noValue(), o.desktop.debug = true;
-        else if (flag == "--fullscreen") noValue(), o.desktop.fullscreen = o.desktop.fullscreenGiven = true;
-        else if (flag == "--scene") o.scene = ParseNumber<int>(flag, take(), 0, 999);
-        else if (flag == "--frames") o.frames = ParseNumber<long long>(flag, take(), 0, 1'000'000'000'000LL);
-        else if (flag == "--dt") o.dt = ParseFrameTime(flag, take());
-        else if (flag == "--strict") noValue(), o.strict = true;
-        else if (flag == "--seed") o.seed = ParseNumber<uint64_t>(flag, take(), 0, UINT64_MAX);
-        else if (flag == "--width") o.desktop.width = ParseNumber<int>(flag, take(), 1, 16384), o.desktop.sizeGiven = true;
-        else if (flag == "--height") o.desktop.height = ParseNumber<int>(flag, take(), 1, 16384), o.desktop.sizeGiven = true;
+        if (flag == "--help" || flag == "-h")
+            noValue(), o.help = true;
+        else if (flag == "--version")
+            noValue(), o.version = true;
+        else if (flag == "--autoplay")
+            noValue(), o.autoplay = true;
+        else if (flag == "--autoplay-player")
+            o.autoplayPlayer = take(), o.autoplay = true;
+        else if (flag == "--headless")
+            noValue(), o.headless = true;
+        else if (flag == "--debug")
+            noValue(), o.desktop.debug = true;
+        else if (flag == "--fullscreen")
+            noValue(), o.desktop.fullscreen = o.desktop.fullscreenGiven = true;
+        else if (flag == "--scene")
+            o.scene = ParseNumber<int>(flag, take(), 0, 999);
+        else if (flag == "--frames")
+            o.frames = ParseNumber<long long>(flag, take(), 0, 1'000'000'000'000LL);
+        else if (flag == "--dt")
+            o.dt = ParseFrameTime(flag, take());
+        else if (flag == "--strict")
+            noValue(), o.strict = true;
+        else if (flag == "--seed")
+            o.seed = ParseNumber<uint64_t>(flag, take(), 0, UINT64_MAX);
+        else if (flag == "--width")
+            o.desktop.width = ParseNumber<int>(flag, take(), 1, 16384), o.desktop.sizeGiven = true;
+        else if (flag == "--height")
+            o.desktop.height = ParseNumber<int>(flag, take(), 1, 16384), o.desktop.sizeGiven = true;
         else if (flag == "--ads") {
             const std::string v = take();
-            if (v == "local") o.ads = AdNetworkMode::Local;
-            else if (v == "ready") o.ads = AdNetworkMode::Ready;
-            else if (v == "never") o.ads = AdNetworkMode::Never;
-            else if (v == "unsupported") o.ads = AdNetworkMode::Unsupported;
-            else throw UsageError("--ads takes local, ready, never or unsupported, not '" + v + "'");
+            if (v == "local")
+                o.ads = AdNetworkMode::Local;
+            else if (v == "ready")
+                o.ads = AdNetworkMode::Ready;
+            else if (v == "never")
+                o.ads = AdNetworkMode::Never;
+            else if (v == "unsupported")
+                o.ads = AdNetworkMode::Unsupported;
+            else
+                throw UsageError("--ads takes local, ready, never or unsupported, not '" + v + "'");
         } else if (flag == "--ad-result") {
             const std::string v = take();
-            if (v == "finished") o.adResult = ShowResult::Finished;
-            else if (v == "skipped") o.adResult = ShowResult::Skipped;
-            else if (v == "failed") o.adResult = ShowResult::Failed;
-            else throw UsageError("--ad-result takes finished, skipped or failed, not '" + v + "'");
+            if (v == "finished")
+                o.adResult = ShowResult::Finished;
+            else if (v == "skipped")
+                o.adResult = ShowResult::Skipped;
+            else if (v == "failed")
+                o.adResult = ShowResult::Failed;
+            else
+                throw UsageError("--ad-result takes finished, skipped or failed, not '" + v + "'");
         } else if (flag == "--data-dir" || flag == "--assets" || flag == "--input" || flag == "--dump" ||
-                 flag == "--screenshot" || flag == "--record") {
+                   flag == "--screenshot" || flag == "--record") {
             const std::string v = take();
             if (v.empty()) throw UsageError(flag + " needs a value");
-            if (flag == "--data-dir") o.dataDir = v;
-            else if (flag == "--assets") o.assetsDir = v;
-            else if (flag == "--input") o.inputFile = v;
-            else if (flag == "--dump") o.dumpFile = v;
-            else if (flag == "--record") o.recordFile = v;
-            else o.desktop.screenshot = v, screenshot = true;
+            if (flag == "--data-dir")
+                o.dataDir = v;
+            else if (flag == "--assets")
+                o.assetsDir = v;
+            else if (flag == "--input")
+                o.inputFile = v;
+            else if (flag == "--dump")
+                o.dumpFile = v;
+            else if (flag == "--record")
+                o.recordFile = v;
+            else
+                o.desktop.screenshot = v, screenshot = true;
         } else if (flag.rfind("-", 0) == 0) {
             throw UsageError("unknown flag '" + flag + "'");
         } else {
@@ -154,7 +190,6 @@ RunOptions ParseArgs(const std::vector<std::string>& args) {
     KeepWindowFrames(o);
     return o;
 }
-
 
 bool Given(const RunOptions& o, const char* flag) {
     return std::find(o.given.begin(), o.given.end(), flag) != o.given.end();
@@ -171,7 +206,8 @@ void TakeRecordingFlags(RunOptions& o, const RecordingHeader& r, const std::stri
     if (Given(o, "--ads") && o.ads != r.ads) clash("--ads", AdNetworkModeName(r.ads));
     if (Given(o, "--ad-result") && o.adResult != r.adResult) clash("--ad-result", ShowResultName(r.adResult));
     if (Given(o, "--dt")) throw UsageError(file + " keeps the time of each frame; --dt does not go with it");
-    if (o.autoplay) throw UsageError(file + " already holds the automatic player's presses; --autoplay does not go with it");
+    if (o.autoplay)
+        throw UsageError(file + " already holds the automatic player's presses; --autoplay does not go with it");
     o.seed = r.seed;
     o.scene = r.scene;
     o.ads = r.ads;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <initializer_list>
 #include <cmath>
+#include <initializer_list>
 #include <iterator>
 
 #include "platform/common/json_problem.h"
@@ -22,12 +22,18 @@ namespace {
 
 std::string Shape(const json& v) {
     switch (v.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::boolean: return v.get<bool>() ? "true" : "false";
-        case json::value_t::string: return "a string";
-        case json::value_t::array: return "a list";
-        case json::value_t::object: return "an object";
-        default: return "the number " + v.dump();
+        case json::value_t::null:
+            return "null";
+        case json::value_t::boolean:
+            return v.get<bool>() ? "true" : "false";
+        case json::value_t::string:
+            return "a string";
+        case json::value_t::array:
+            return "a list";
+        case json::value_t::object:
+            return "an object";
+        default:
+            return "the number " + v.dump();
     }
 }
 
@@ -42,8 +48,9 @@ void SplitMember(InputEvent& e, const std::string& text, const char* what, const
 }
 
 bool IsInt32(const json& v) {
-    return v.is_number_integer() && (v.is_number_unsigned() ? v.get<uint64_t>() <= INT32_MAX
-                                                            : v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX);
+    return v.is_number_integer() &&
+           (v.is_number_unsigned() ? v.get<uint64_t>() <= INT32_MAX
+                                   : v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX);
 }
 
 int StoredInt(const json& v, const std::string& where) {
@@ -51,8 +58,6 @@ int StoredInt(const json& v, const std::string& where) {
     throw UsageError(where + ": a stored value is a whole number from -2147483648 to 2147483647 or a string, not " +
                      Shape(v));
 }
-
-
 
 // A recording's header; the version first, so that a file of another version says so
 // rather than failing on a field it does not know.
@@ -64,7 +69,8 @@ RecordingHeader ParseRecordingHeader(const json& h, const std::string& where) {
     if (h["version"].get<int64_t>() != RecordingHeader::kVersion)
         throw UsageError(where + ": a recording of version " + h["version"].dump() + "; this build plays version " +
                          std::to_string(RecordingHeader::kVersion) + " only");
-    static const char* const keys[] = {"version", "seed", "scene", "frames", "ads", "adResult", "videos", "screen", "store"};
+    static const char* const keys[] = {"version",  "seed",   "scene",  "frames", "ads",
+                                       "adResult", "videos", "screen", "store"};
     for (auto it = h.begin(); it != h.end(); ++it)
         if (std::find(std::begin(keys), std::end(keys), it.key()) == std::end(keys) && it.key() != "hints")
             throw UsageError(where + ": unknown key '" + it.key() + "' in the recording's header");
@@ -73,7 +79,7 @@ RecordingHeader ParseRecordingHeader(const json& h, const std::string& where) {
     auto whole = [&](const char* k, long long min, long long max) {
         const json& v = h[k];
         if (!v.is_number_integer() || (v.is_number_unsigned() ? v.get<uint64_t>() > static_cast<uint64_t>(max)
-                                                               : v.get<int64_t>() < min || v.get<int64_t>() > max))
+                                                              : v.get<int64_t>() < min || v.get<int64_t>() > max))
             throw UsageError(where + ": the recording's \"" + k + "\" is a whole number from " + std::to_string(min) +
                              " to " + std::to_string(max) + ", not " + Shape(v));
         return v;
@@ -96,16 +102,19 @@ RecordingHeader ParseRecordingHeader(const json& h, const std::string& where) {
         throw UsageError(where + ": the recording's \"" + k + "\" is one of " + list + ", not " + Shape(v));
     };
     const std::string ads = named("ads", {"local", "ready", "never", "unsupported"});
-    r.ads = ads == "local" ? AdNetworkMode::Local
+    r.ads = ads == "local"   ? AdNetworkMode::Local
             : ads == "ready" ? AdNetworkMode::Ready
             : ads == "never" ? AdNetworkMode::Never
                              : AdNetworkMode::Unsupported;
     const std::string result = named("adResult", {"finished", "skipped", "failed"});
-    r.adResult = result == "finished" ? ShowResult::Finished : result == "skipped" ? ShowResult::Skipped : ShowResult::Failed;
+    r.adResult = result == "finished"  ? ShowResult::Finished
+                 : result == "skipped" ? ShowResult::Skipped
+                                       : ShowResult::Failed;
     r.videosInWindow = named("videos", {"headless", "window"}) == "window";
     const json& screen = h["screen"];
-    if (!screen.is_array() || screen.size() != 2 ||
-        !std::all_of(screen.begin(), screen.end(), [](const json& n) { return n.is_number() && n.get<double>() >= 1 && n.get<double>() <= 16384; }))
+    if (!screen.is_array() || screen.size() != 2 || !std::all_of(screen.begin(), screen.end(), [](const json& n) {
+            return n.is_number() && n.get<double>() >= 1 && n.get<double>() <= 16384;
+        }))
         throw UsageError(where + ": the recording's \"screen\" is [width, height] in logical pixels");
     r.screen = {screen[0].get<float>(), screen[1].get<float>()};
     if (!h["store"].is_object()) throw UsageError(where + ": the recording's \"store\" is an object of stored values");
@@ -118,14 +127,13 @@ RecordingHeader ParseRecordingHeader(const json& h, const std::string& where) {
             return n.is_string() && !n.get_ref<const std::string&>().empty() &&
                    n.get_ref<const std::string&>().size() <= HintMemory::kMaxNameBytes;
         };
-        if (!hints.is_array() || hints.size() > HintMemory::kMaxHints || !std::all_of(hints.begin(), hints.end(), isName))
+        if (!hints.is_array() || hints.size() > HintMemory::kMaxHints ||
+            !std::all_of(hints.begin(), hints.end(), isName))
             throw UsageError(where + ": the recording's \"hints\" is a list of the hints' names");
         for (const json& n : hints) r.hints.insert(n.get<std::string>());
     }
     return r;
 }
-
-
 
 // How many items the list that the text holds has, counted on the text itself (its commas
 // outside strings at the list's own depth), before a tree of them is built.
@@ -136,27 +144,31 @@ size_t CountListItems(const std::string& text) {
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
             continue;
         }
         if (c == '"') inString = true;
-        if (c == '[' || c == '{') ++depth;
-        else if (c == ']' || c == '}') --depth;
-        else if (c == ',' && depth == 1) ++items;
+        if (c == '[' || c == '{')
+            ++depth;
+        else if (c == ']' || c == '}')
+            --depth;
+        else if (c == ',' && depth == 1)
+            ++items;
         if (depth >= 1 && c != ' ' && c != '\n' && c != '\r' && c != '\t' && !(depth == 1 && (c == '[' || c == ',')))
             any = true;
     }
     return any ? items + 1 : 0;
 }
 
-
 // --- the actions -------------------------------------------------------------------------
 
 // What an action's parser is given of one event of the file.
 struct EventText {
-    const json& event;         // the whole event
-    const json& value;         // the action's own value
+    const json& event;  // the whole event
+    const json& value;  // the action's own value
     const std::string& action;
     const std::string& where;  // for messages
     size_t index;              // its place in the file
@@ -193,7 +205,7 @@ bool ParseCall(const EventText& t, InputEvent& e, InputScript&) {
 // "click", "down" and "up".
 bool ParsePress(const EventText& t, InputEvent& e, InputScript&) {
     TakeTarget(t, e);
-    e.kind = t.action == "click" ? InputEvent::Kind::Click
+    e.kind = t.action == "click"  ? InputEvent::Kind::Click
              : t.action == "down" ? InputEvent::Kind::Down
                                   : InputEvent::Kind::Up;
     return true;
@@ -229,11 +241,11 @@ bool ParseMove(const EventText& t, InputEvent& e, InputScript&) {
     TakeTarget(t, e);
     e.kind = InputEvent::Kind::Move;
     const json& to = t.event.contains("to") ? t.event["to"] : json();
-    const bool ok = to.is_array() && (to.size() == 2 || to.size() == 3) &&
-                    std::all_of(to.begin(), to.end(), [](const json& n) {
-                        // Positions reach the physics engine: within its reach.
-                        return n.is_number() && std::fabs(n.get<double>()) <= physics_limits::kMaxReach;
-                    });
+    const bool ok =
+        to.is_array() && (to.size() == 2 || to.size() == 3) && std::all_of(to.begin(), to.end(), [](const json& n) {
+            // Positions reach the physics engine: within its reach.
+            return n.is_number() && std::fabs(n.get<double>()) <= physics_limits::kMaxReach;
+        });
     if (!ok) throw UsageError(t.where + ": needs \"to\": [x, y] or [x, y, z], numbers from -1000000 to 1000000");
     e.to = {to[0].get<float>(), to[1].get<float>(), to.size() == 3 ? to[2].get<float>() : 0.0f};
     e.hasZ = to.size() == 3;
@@ -266,8 +278,9 @@ bool ParsePointer(const EventText& t, InputEvent& e, InputScript&) {
         throw UsageError(t.where + ": needs the pointer's \"id\", a whole number");
     e.pointer = j["id"].get<int64_t>();
     const json& at = j.contains("at") ? j["at"] : json();
-    if (!at.is_array() || at.size() != 2 ||
-        !std::all_of(at.begin(), at.end(), [](const json& n) { return n.is_number() && std::isfinite(n.get<double>()); }))
+    if (!at.is_array() || at.size() != 2 || !std::all_of(at.begin(), at.end(), [](const json& n) {
+            return n.is_number() && std::isfinite(n.get<double>());
+        }))
         throw UsageError(t.where + ": needs \"at\": [x, y] in canvas units");
     e.to = {at[0].get<float>(), at[1].get<float>(), 0};
     return true;
@@ -298,7 +311,8 @@ bool ParseTyped(const EventText& t, InputEvent& e, InputScript&) {
 }
 
 bool ParseRecording(const EventText& t, InputEvent& e, InputScript& script) {
-    if (t.index != 0 || e.frame != 0) throw UsageError(t.where + ": a recording's header is its first event, at frame 0");
+    if (t.index != 0 || e.frame != 0)
+        throw UsageError(t.where + ": a recording's header is its first event, at frame 0");
     script.recording = ParseRecordingHeader(t.value, t.where);
     return false;
 }
@@ -327,7 +341,7 @@ bool ParseCloseVideo(const EventText& t, InputEvent& e, InputScript& script) {
 
 struct Action {
     const char* name;
-    std::array<const char*, 2> keys;  // what the event may hold besides "frame" and the action
+    std::array<const char*, 2> keys;              // what the event may hold besides "frame" and the action
     enum class In { Any, Header, Recording } in;  // the header, or what only a recording holds
     ActionParser parse;
 };
@@ -403,12 +417,14 @@ InputScript ParseInputScript(const std::string& text, const std::string& fileNam
         const std::string name = action->name;
         for (auto it = j.begin(); it != j.end(); ++it)
             if (it.key() != "frame" && it.key() != name &&
-                std::none_of(action->keys.begin(), action->keys.end(), [&](const char* k) { return k && it.key() == k; }))
+                std::none_of(action->keys.begin(), action->keys.end(),
+                             [&](const char* k) { return k && it.key() == k; }))
                 throw UsageError(where + ": unknown key '" + it.key() + "' for a \"" + name + "\" event");
 
         e.source = j.dump(-1, ' ', false, json::error_handler_t::replace);
         if (action->in == Action::In::Recording && !script.recording)
-            throw UsageError(where + ": \"" + name + "\" belongs to a recording, which starts with its \"recording\" header");
+            throw UsageError(where + ": \"" + name +
+                             "\" belongs to a recording, which starts with its \"recording\" header");
         if (action->parse({j, j[name], name, where, i}, e, script)) events.push_back(std::move(e));
     }
     // Files are mostly written in frame order already; sorting asks for a buffer of half of them.
@@ -444,8 +460,10 @@ std::string ReadInputFile(const std::string& path) {
 
 void PutStoredValues(Store& store, const json& values) {
     for (auto it = values.begin(); it != values.end(); ++it) {
-        if (it.value().is_string()) store.SetString(it.key(), it.value().get<std::string>());
-        else store.SetInt(it.key(), it.value().get<int>());
+        if (it.value().is_string())
+            store.SetString(it.key(), it.value().get<std::string>());
+        else
+            store.SetInt(it.key(), it.value().get<int>());
     }
 }
 

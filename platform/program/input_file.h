@@ -38,12 +38,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/common/math.h"
 #include "platform/files/recording.h"
@@ -79,8 +78,8 @@ constexpr size_t kMaxInputEvents = 500'000;  // over two hours of a window's fra
 struct InputScript {
     std::optional<RecordingHeader> recording;
     std::vector<InputEvent> events;
-    std::vector<std::pair<long long, float>> frameTimes;       // from frame, real seconds
-    std::vector<std::pair<long long, float>> coveredCalls;     // before frame, real seconds
+    std::vector<std::pair<long long, float>> frameTimes;    // from frame, real seconds
+    std::vector<std::pair<long long, float>> coveredCalls;  // before frame, real seconds
     // The real seconds that frame `frame` took (a recording has one for frame 0 on).
     float FrameTime(long long frame, float otherwise) const;
 };

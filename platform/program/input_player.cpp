@@ -17,11 +17,11 @@ namespace br {
 
 using json = nlohmann::json;
 
-InputPlayer::InputPlayer(std::vector<InputEvent> events, bool strict)
-    : events_(std::move(events)), strict_(strict) {}
+InputPlayer::InputPlayer(std::vector<InputEvent> events, bool strict) : events_(std::move(events)), strict_(strict) {}
 
 void InputPlayer::ReachedNothing(Engine& engine, const InputEvent& e, const std::string& why) const {
-    const std::string message = (e.where.empty() ? "" : e.where + ": ") + "\"" + e.target + "\" reached nothing: " + why;
+    const std::string message =
+        (e.where.empty() ? "" : e.where + ": ") + "\"" + e.target + "\" reached nothing: " + why;
     if (strict_) throw UsageError(message + " (--strict)");
     engine.Report("warning: " + message);
 }
@@ -95,22 +95,37 @@ void InputPlayer::Run(Engine& engine, const InputEvent& e) {
     switch (e.kind) {
         case K::Pointer: {
             const Vec2 at{e.to.x, e.to.y};
-            if (e.target == "down") screen_.PointerDown(engine, e.pointer, at);
-            else if (e.target == "move") screen_.PointerMove(engine, e.pointer, at);
-            else screen_.PointerUp(engine, e.pointer, at);
+            if (e.target == "down")
+                screen_.PointerDown(engine, e.pointer, at);
+            else if (e.target == "move")
+                screen_.PointerMove(engine, e.pointer, at);
+            else
+                screen_.PointerUp(engine, e.pointer, at);
             break;
         }
-        case K::Key: screen_.Key(engine, e.target, e.arg, e.repeat); break;
-        case K::Typed: screen_.Text(e.text); break;
+        case K::Key:
+            screen_.Key(engine, e.target, e.arg, e.repeat);
+            break;
+        case K::Typed:
+            screen_.Text(e.text);
+            break;
         case K::CloseVideo:
             if (auto* ads = dynamic_cast<LocalAdNetwork*>(&engine.Ads()); ads && ads->VideoUp()) ads->CloseVideo();
             break;
-        case K::Call: Call(engine, e); break;
+        case K::Call:
+            Call(engine, e);
+            break;
         case K::Click:
         case K::Down:
-        case K::Up: Press(engine, e); break;
-        case K::Type: Type(engine, e); break;
-        case K::Set: Set(engine, e); break;
+        case K::Up:
+            Press(engine, e);
+            break;
+        case K::Type:
+            Type(engine, e);
+            break;
+        case K::Set:
+            Set(engine, e);
+            break;
         case K::Move: {
             SceneObject& o = FindNamed(engine, e);
             Vec3 to = e.to;
@@ -118,8 +133,12 @@ void InputPlayer::Run(Engine& engine, const InputEvent& e) {
             o.SetPosition(to);
             break;
         }
-        case K::Store: PutStoredValues(engine.Stored(), e.value); break;
-        case K::Snapshot: Snapshot(engine, e); break;
+        case K::Store:
+            PutStoredValues(engine.Stored(), e.value);
+            break;
+        case K::Snapshot:
+            Snapshot(engine, e);
+            break;
     }
 }
 
@@ -131,11 +150,15 @@ void InputPlayer::Call(Engine& engine, const InputEvent& e) {
         if (!o.Shown()) return;
         ++reached;
         auto call = [&] {
-            if (m->arg == MethodInfo::Arg::Bool) m->callBool(&c, e.arg);
-            else m->call(&c);
+            if (m->arg == MethodInfo::Arg::Bool)
+                m->callBool(&c, e.arg);
+            else
+                m->call(&c);
         };
-        if (auto* s = dynamic_cast<Script*>(&c)) Scene::SafeCall(*s, m->name.c_str(), call);
-        else call();
+        if (auto* s = dynamic_cast<Script*>(&c))
+            Scene::SafeCall(*s, m->name.c_str(), call);
+        else
+            call();
     });
     if (reached == 0) ReachedNothing(engine, e, "scene " + std::to_string(scene.Number()) + " shows no " + e.cls);
 }
@@ -145,9 +168,10 @@ void InputPlayer::Press(Engine& engine, const InputEvent& e) {
     SceneObject& o = FindNamed(engine, e);
     if (Button* b = o.Get<Button>()) {
         if (e.kind == K::Up ? !b->Pressed() : !b->Accepts()) {
-            ReachedNothing(engine, e, e.kind == K::Up   ? "the button is not pressed"
-                                      : !o.Shown()      ? "the button is hidden"
-                                                        : "the button is disabled");
+            ReachedNothing(engine, e,
+                           e.kind == K::Up ? "the button is not pressed"
+                           : !o.Shown()    ? "the button is hidden"
+                                           : "the button is disabled");
             return;
         }
         if (e.kind != K::Up) b->Press();
@@ -182,8 +206,10 @@ void InputPlayer::Type(Engine& engine, const InputEvent& e) {
     SceneObject& o = FindNamed(engine, e);
     TextInput* t = o.Get<TextInput>();
     if (!t) throw UsageError(e.where + ": '" + e.target + "' has no text input field");
-    if (o.Shown()) t->Type(e.text);
-    else ReachedNothing(engine, e, "the text field is hidden");
+    if (o.Shown())
+        t->Type(e.text);
+    else
+        ReachedNothing(engine, e, "the text field is hidden");
 }
 
 void InputPlayer::Set(Engine& engine, const InputEvent& e) {

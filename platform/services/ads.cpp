@@ -16,9 +16,12 @@ void SetAdGameId(std::string id) { GameId() = std::move(id); }
 
 const char* ShowResultName(ShowResult result) {
     switch (result) {
-        case ShowResult::Failed: return "failed";
-        case ShowResult::Skipped: return "skipped";
-        case ShowResult::Finished: return "finished";
+        case ShowResult::Failed:
+            return "failed";
+        case ShowResult::Skipped:
+            return "skipped";
+        case ShowResult::Finished:
+            return "finished";
     }
     return "failed";
 }
@@ -40,10 +43,13 @@ bool LocalAdNetwork::IsReady(const std::string& placement) const { return Loaded
 bool LocalAdNetwork::Loaded(const std::string& placement) const {
     if (placement.empty() || !firstInit_) return false;
     switch (mode_) {
-        case AdNetworkMode::Ready: return true;
-        case AdNetworkMode::Local: return realTime_ - *firstInit_ >= kLoadSeconds - 1e-9;
+        case AdNetworkMode::Ready:
+            return true;
+        case AdNetworkMode::Local:
+            return realTime_ - *firstInit_ >= kLoadSeconds - 1e-9;
         case AdNetworkMode::Never:
-        case AdNetworkMode::Unsupported: return false;
+        case AdNetworkMode::Unsupported:
+            return false;
     }
     return false;
 }
@@ -95,8 +101,10 @@ void LocalAdNetwork::ShowBanner(const std::string& placement) {
 void LocalAdNetwork::HideBanner(bool destroy) {
     using B = AdRecord::Banner;
     if (record_.banner == B::None) return;  // there is no banner to hide
-    if (destroy) record_.banner = B::Destroyed;
-    else if (record_.banner == B::Shown) record_.banner = B::Hidden;
+    if (destroy)
+        record_.banner = B::Destroyed;
+    else if (record_.banner == B::Shown)
+        record_.banner = B::Hidden;
 }
 
 void LocalAdNetwork::BeginFrame(float realSeconds, long long frame) {

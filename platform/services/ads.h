@@ -135,7 +135,7 @@ private:
     std::optional<double> firstInit_;  // real time of the first initialisation
     long long frame_ = 0;
     std::optional<Video> video_;
-    size_t videoShow_ = 0;                             // its entry in the record
+    size_t videoShow_ = 0;  // its entry in the record
     std::function<void(ShowResult)> videoHandler_;
     std::vector<Due> due_;  // results waiting for the next frame
     AdRecord record_;

@@ -20,9 +20,8 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "platform/common/json_problem.h"
 #include "platform/common/message_prefix.h"
@@ -51,15 +50,24 @@ bool IsUtf8(std::string_view s) {
         }
         int len;
         unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-        if (b >= 0xC2 && b <= 0xDF) len = 2;
-        else if (b == 0xE0) len = 3, lo = 0xA0;
-        else if (b >= 0xE1 && b <= 0xEC) len = 3;
-        else if (b == 0xED) len = 3, hi = 0x9F;
-        else if (b >= 0xEE && b <= 0xEF) len = 3;
-        else if (b == 0xF0) len = 4, lo = 0x90;
-        else if (b >= 0xF1 && b <= 0xF3) len = 4;
-        else if (b == 0xF4) len = 4, hi = 0x8F;
-        else return false;
+        if (b >= 0xC2 && b <= 0xDF)
+            len = 2;
+        else if (b == 0xE0)
+            len = 3, lo = 0xA0;
+        else if (b >= 0xE1 && b <= 0xEC)
+            len = 3;
+        else if (b == 0xED)
+            len = 3, hi = 0x9F;
+        else if (b >= 0xEE && b <= 0xEF)
+            len = 3;
+        else if (b == 0xF0)
+            len = 4, lo = 0x90;
+        else if (b >= 0xF1 && b <= 0xF3)
+            len = 4;
+        else if (b == 0xF4)
+            len = 4, hi = 0x8F;
+        else
+            return false;
         if (i + len > s.size()) return false;
         for (int k = 1; k < len; ++k) {
             const auto c = static_cast<unsigned char>(s[i + k]);
@@ -264,13 +272,15 @@ void Store::WrongType(const std::string& key, const char* holds, const char* wan
     if (!wrongTypeTold_.insert(key).second) return;
     const bool keep = !path_.empty() && writes_;
     std::string kept;
-    if (keep && !keptAside_.empty()) kept = keptAside_;
-    else if (keep) kept = keptAside_ = KeepCopy();
+    if (keep && !keptAside_.empty())
+        kept = keptAside_;
+    else if (keep)
+        kept = keptAside_ = KeepCopy();
     Tell("the saved value \"" + key + "\" in " + (path_.empty() ? std::string("the store") : path_) + " holds " +
          holds + " where " + wanted + " belongs; the game uses the default" +
-         (!keep ? std::string()
-                : kept.empty() ? std::string(" (the file could not be kept aside)")
-                               : " (the file as it was is kept as " + kept + ")"));
+         (!keep          ? std::string()
+          : kept.empty() ? std::string(" (the file could not be kept aside)")
+                         : " (the file as it was is kept as " + kept + ")"));
 }
 
 std::string Store::KeepCopy() const {
@@ -300,8 +310,10 @@ std::string Store::Serialize(const std::map<std::string, Value, std::less<>>& va
     json doc = {{"version", kVersion}, {"values", json::object()}};
     json byteKeys = json::array();
     for (const auto& [key, value] : values) {
-        if (IsUtf8(key)) doc["values"][key] = ValueToJson(value);
-        else byteKeys.push_back({{"key", ToHex(key)}, {"value", ValueToJson(value)}});
+        if (IsUtf8(key))
+            doc["values"][key] = ValueToJson(value);
+        else
+            byteKeys.push_back({{"key", ToHex(key)}, {"value", ValueToJson(value)}});
     }
     if (!byteKeys.empty()) doc["byteKeys"] = std::move(byteKeys);
     return doc.dump(2) + "\n";
@@ -311,7 +323,8 @@ std::string Store::Parse(const std::string& text, std::map<std::string, Value, s
     json doc;
     if (const std::string problem = ParseJsonText(text, doc); !problem.empty()) return "bad JSON: " + problem;
     if (!doc.is_object()) return "not an object of stored values";
-    if (!doc.contains("version") || doc["version"] != kVersion) return "not a version " + std::to_string(kVersion) + " file";
+    if (!doc.contains("version") || doc["version"] != kVersion)
+        return "not a version " + std::to_string(kVersion) + " file";
     if (!doc.contains("values") || !doc["values"].is_object()) return "no \"values\"";
     std::map<std::string, Value, std::less<>> read;
     for (auto it = doc["values"].begin(); it != doc["values"].end(); ++it) {
@@ -335,8 +348,10 @@ std::string Store::Parse(const std::string& text, std::map<std::string, Value, s
 }
 
 void Store::Tell(const std::string& message) const {
-    if (reporter) reporter(message);
-    else TellStandardError(message);
+    if (reporter)
+        reporter(message);
+    else
+        TellStandardError(message);
 }
 
 void Store::Load() {

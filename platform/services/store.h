@@ -103,7 +103,7 @@ private:
     bool keptByOther_ = false;
     std::map<std::string, Value, std::less<>> values_;
     bool dirty_ = false;
-    double nextSaveAt_ = 0;     // real time before which SaveChanges waits
+    double nextSaveAt_ = 0;        // real time before which SaveChanges waits
     bool lastSaveFailed_ = false;  // a failure is told once, until a save works again
     std::string loadProblem_;
     mutable std::set<std::string, std::less<>> wrongTypeTold_;

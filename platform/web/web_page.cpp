@@ -1,13 +1,11 @@
 #include "platform/web/web_page.h"
 
+#include <SDL2/SDL_events.h>
 #include <emscripten.h>
 
-#include <SDL2/SDL_events.h>
-
 #include <exception>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
@@ -46,9 +44,11 @@ void EndRun(bool failed) {
     page->loop.reset();
     page->engine->Stored().SaveIfChanged();
     SyncStorage();
-    EM_ASM({
-        if (Module.botrushEnded) Module.botrushEnded($0 != 0);
-    }, failed ? 1 : 0);
+    EM_ASM(
+        {
+            if (Module.botrushEnded) Module.botrushEnded($0 != 0);
+        },
+        failed ? 1 : 0);
 }
 
 void Frame(void*) {
@@ -70,15 +70,15 @@ int RunWebPage(std::unique_ptr<Engine> engine, const DesktopOptions& options, co
     e.Stored().saved = SyncStorage;
     e.Hints().saved = SyncStorage;
     // The page learnt before the start whether another tab keeps the progress.
-    if (EM_ASM_INT({ return Module.botrushKeepsProgress === false ? 1 : 0; }))
-        e.Stored().LeaveToOtherCopy("another tab of this page keeps the progress; this tab plays on with the values "
-                                    "it read and saves nothing");
+    if (EM_ASM_INT({ return Module.botrushKeepsProgress == = false ? 1 : 0; }))
+        e.Stored().LeaveToOtherCopy(
+            "another tab of this page keeps the progress; this tab plays on with the values "
+            "it read and saves nothing");
     page->loop = DesktopLoop::Start(e, options);
     if (!page->loop) return 1;
     // A new tab, which gets no hold on this page.
-    e.App().SetOpener([](const std::string& url) {
-        EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, url.c_str());
-    });
+    e.App().SetOpener(
+        [](const std::string& url) { EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, url.c_str()); });
     emscripten_set_main_loop_arg(Frame, nullptr, 0, 0);
     return 0;
 }
@@ -109,10 +109,9 @@ EMSCRIPTEN_KEEPALIVE void br_web_set_upright(int upright) {
 }
 
 // For the page's own checks: the current scene's number, the stored values, whether the
-// rewarded video is ready and whether a video is up (and where its close button is), and of the named object (a name or a path as
-// in scene files) whether it is shown, its world position, a switch's state and, for a
-// widget, the centre of its box. Places are on the 1280 x 720 logical screen. JSON; "{}"
-// before the game runs.
+// rewarded video is ready and whether a video is up (and where its close button is), and of the named object (a name or
+// a path as in scene files) whether it is shown, its world position, a switch's state and, for a widget, the centre of
+// its box. Places are on the 1280 x 720 logical screen. JSON; "{}" before the game runs.
 EMSCRIPTEN_KEEPALIVE const char* br_web_query(const char* name) {
     static std::string answer;
     nlohmann::json out = nlohmann::json::object();

@@ -98,7 +98,8 @@ struct Game {
     }
     // A press and release of the object's button in the next frame's input step.
     void Click(const char* name) {
-        Play(std::string(R"([{"frame": )") + std::to_string(engine->FrameNumber()) + R"(, "click": ")" + name + "\"}]", 1);
+        Play(std::string(R"([{"frame": )") + std::to_string(engine->FrameNumber()) + R"(, "click": ")" + name + "\"}]",
+             1);
     }
 
     // The level, the hero dropped into the first gap with the given run coins; runs until
@@ -158,7 +159,6 @@ TEST(DoubleCoinsVideo, AFinishedVideoPaysTwiceTheRunCoinsAndOnlyFinishedPays) {
         EXPECT_EQ(g.problems, "");
     }
 }
-
 
 // The counters are 32-bit: near the limit the doubled coins hold at it instead of wrapping
 // round to a negative bank.
@@ -272,8 +272,7 @@ TEST(Banner, AskedEveryHalfSecondOfGameTimeUntilReady) {
     g.Frames(60 * 5);  // the first check comes in the activation, as the scene starts
     // Ready 3 s of real time after the first initialisation: the seventh check finds it.
     ASSERT_EQ(counting.bannerChecks.size(), 7u);
-    for (size_t i = 0; i < counting.bannerChecks.size(); ++i)
-        EXPECT_NEAR(counting.bannerChecks[i], 0.5 * i, 1e-4) << i;
+    for (size_t i = 0; i < counting.bannerChecks.size(); ++i) EXPECT_NEAR(counting.bannerChecks[i], 0.5 * i, 1e-4) << i;
     EXPECT_EQ(g.Banner(), "shown");
     ASSERT_TRUE(counting.Record()->bannerPosition.has_value());
     EXPECT_EQ(*counting.Record()->bannerPosition, br::BannerPosition::BottomCenter);

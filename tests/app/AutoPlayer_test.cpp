@@ -24,8 +24,8 @@ json Summary(const std::string& out) {
 
 TEST(AutoPlayer, ItsRecordingReplaysToTheSameState) {
     TempDir dir;
-    const auto rec = RunBotrush(dir, "--headless --autoplay --seed 2 --frames 9000 --record " + dir / "rec.json" +
-                                         " --dump " + dir / "a.json");
+    const auto rec = RunBotrush(
+        dir, "--headless --autoplay --seed 2 --frames 9000 --record " + dir / "rec.json" + " --dump " + dir / "a.json");
     ASSERT_EQ(rec.code, 0) << rec.err;
     const json s = Summary(rec.out);
     EXPECT_GE(s["deaths"].get<int>(), 1) << rec.out;
@@ -70,8 +70,8 @@ TEST(AutoPlayer, TheNoviceAndTheNoVideoPlayerPlayTheSameGameTwice) {
         json summary[2];
         for (int i = 0; i < 2; ++i) {
             TempDir dir;
-            const auto r = RunBotrush(dir, "--headless --autoplay-player " + kind + " --seed 5 --frames 9000 --record " +
-                                               dir / "rec.json");
+            const auto r = RunBotrush(
+                dir, "--headless --autoplay-player " + kind + " --seed 5 --frames 9000 --record " + dir / "rec.json");
             ASSERT_EQ(r.code, 0) << r.err;
             recording[i] = Slurp(dir / "rec.json");
             summary[i] = Summary(r.out);

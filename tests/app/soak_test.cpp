@@ -14,11 +14,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -33,14 +32,28 @@ struct Press {
     bool isSwitch = false;
 };
 const Press kPresses[] = {
-    {"HEROSCRIPT.RightButtonDown", 30}, {"HEROSCRIPT.LeftButtonDown", 12}, {"HEROSCRIPT.Stop", 15},
-    {"HEROSCRIPT.OnClickJump", 20},     {"Weapon.FireButtonDown", 25},     {"PauseBTN.PauseButtonDown", 2},
-    {"PauseBTN.ResumeButtonDown", 4},   {"RestartButton.RestartGame", 2}, {"MainMenubtn.MainMenu", 1},
-    {"StartGameBTN.StartGame", 3},    {"Reward2xCoinsAd.ShowRewardedVideo", 1},
-    {"RewardedVideoAd.ShowRewardedVideo", 1}, {"WeaponChanger.buyShipGun", 1}, {"WeaponChanger.buyFireGun", 1},
-    {"WeaponChanger.buyAGRGun", 1},     {"WeaponChanger.buyRocketRGun", 1}, {"WeaponChanger.buyMine", 1},
-    {"WeaponChanger.buyMiniGun", 1},    {"WeaponChanger.buyLaseriGun", 1}, {"WeaponChanger.Settings", 1},
-    {"WeaponChanger.Apllysettings", 1}, {"WeaponChanger.ToggleMusic", 1, true},
+    {"HEROSCRIPT.RightButtonDown", 30},
+    {"HEROSCRIPT.LeftButtonDown", 12},
+    {"HEROSCRIPT.Stop", 15},
+    {"HEROSCRIPT.OnClickJump", 20},
+    {"Weapon.FireButtonDown", 25},
+    {"PauseBTN.PauseButtonDown", 2},
+    {"PauseBTN.ResumeButtonDown", 4},
+    {"RestartButton.RestartGame", 2},
+    {"MainMenubtn.MainMenu", 1},
+    {"StartGameBTN.StartGame", 3},
+    {"Reward2xCoinsAd.ShowRewardedVideo", 1},
+    {"RewardedVideoAd.ShowRewardedVideo", 1},
+    {"WeaponChanger.buyShipGun", 1},
+    {"WeaponChanger.buyFireGun", 1},
+    {"WeaponChanger.buyAGRGun", 1},
+    {"WeaponChanger.buyRocketRGun", 1},
+    {"WeaponChanger.buyMine", 1},
+    {"WeaponChanger.buyMiniGun", 1},
+    {"WeaponChanger.buyLaseriGun", 1},
+    {"WeaponChanger.Settings", 1},
+    {"WeaponChanger.Apllysettings", 1},
+    {"WeaponChanger.ToggleMusic", 1, true},
     {"WeaponChanger.ToggleSoundEffects", 1, true},
 };
 

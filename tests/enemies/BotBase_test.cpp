@@ -73,12 +73,15 @@ TEST_F(BotLevel, ContactTableOfTheBasicBot) {
         bool dies;
     };
     const Case cases[] = {
-        {"Bullet1", false, true},      {"Bullet1", true, true},   {"DeathLine", false, true},
-        {"DeathLine", true, true},     {"LANDMINE", false, true}, {"LANDMINE", true, false},
-        {"FlameCollider", true, true}, {"FlameCollider", false, false}, {"SAW", true, true},
-        {"SAW", false, false},         {"BOOM", true, true},      {"BOOM", false, false},
-        {"REDBOTEXPL", true, true},    {"REDBOTEXPL", false, false}, {"BOT", true, false},
-        {"BOT", false, false},         {"Player", false, false},  {"MineExplCircle", true, false},
+        {"Bullet1", false, true},      {"Bullet1", true, true},
+        {"DeathLine", false, true},    {"DeathLine", true, true},
+        {"LANDMINE", false, true},     {"LANDMINE", true, false},
+        {"FlameCollider", true, true}, {"FlameCollider", false, false},
+        {"SAW", true, true},           {"SAW", false, false},
+        {"BOOM", true, true},          {"BOOM", false, false},
+        {"REDBOTEXPL", true, true},    {"REDBOTEXPL", false, false},
+        {"BOT", true, false},          {"BOT", false, false},
+        {"Player", false, false},      {"MineExplCircle", true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.tag << (c.trigger ? " trigger" : " collision"));
@@ -180,7 +183,7 @@ TEST_F(BotLevel, ABotBornWhileTheHeroIsHiddenStaysIdleForGood) {
     BOT& bot = SpawnBot<BOT>({0, 0, 0});
     BOTRED& red = SpawnBot<BOTRED>({5, 0, 0});
     Frame();
-    hero->SetShown(true);  // too late: the bots looked once, at activation
+    hero->SetShown(true);                       // too late: the bots looked once, at activation
     for (int i = 0; i < 400; ++i) Frame(0.1f);  // 40 s
     EXPECT_EQ(bot.Object().Position(), (br::Vec3{0, 0, 0}));
     EXPECT_FALSE(bot.Object().Get<br::Sprite>()->flipX);

@@ -21,7 +21,8 @@ bool IsUnrotated(const br::Quat& q) {
 using Hero = HeroFixture;
 
 TEST_F(Hero, ActivationHidesThePanelsAndTheArmourBarAndStandsStill) {
-    for (const char* name : {"restartButton", "mainmenuButton", "HealthCanvas", "deathborder", "xcoins", "menudeathbtn"})
+    for (const char* name :
+         {"restartButton", "mainmenuButton", "HealthCanvas", "deathborder", "xcoins", "menudeathbtn"})
         EXPECT_FALSE(Obj(name).ShownSelf()) << name;
     for (const char* name : {"leftbtn", "rightbtn", "jumpbtn", "firebtn"}) EXPECT_TRUE(Obj(name).ShownSelf()) << name;
     Frames(50);
@@ -90,9 +91,9 @@ struct TriggerCase {
 
 TEST_F(Hero, EachTriggerTagHasItsOwnReaction) {
     const TriggerCase cases[] = {
-        {"DeathLine", true, false}, {"DeathSpikes", true, false}, {"SAW", true, false},
+        {"DeathLine", true, false}, {"DeathSpikes", true, false},    {"SAW", true, false},
         {"BOOM", true, false},      {"MineExplCircle", true, false}, {"CoinAMMO", false, true},
-        {"COINTIME", false, true},  {"CoinARMOR", false, true},   {"BOT", false, false},
+        {"COINTIME", false, true},  {"CoinARMOR", false, true},      {"BOT", false, false},
         {"Untagged", false, false}, {"Bullet1", false, false},
     };
     for (const TriggerCase& c : cases) {
@@ -144,10 +145,10 @@ TEST_F(Hero, BotContactsFollowTheArmour) {
         bool barShown, dies;
     };
     const Case cases[] = {
-        {10, 0, -1, false, true},   // no armour: the first bot kills
-        {10, 1, 0, false, false},   // the last point: the bar goes, he lives
+        {10, 0, -1, false, true},  // no armour: the first bot kills
+        {10, 1, 0, false, false},  // the last point: the bar goes, he lives
         {10, 10, 9, true, false},
-        {0, 0, 0, false, false},    // maxHealth 0: bots are harmless and only hide the bar
+        {0, 0, 0, false, false},  // maxHealth 0: bots are harmless and only hide the bar
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "max " << c.maxHealth << " armour " << c.armour);
@@ -214,11 +215,12 @@ TEST_F(Hero, DeathBanksTheRunCoinsShowsThePanelAndFreezesThreeSecondsLater) {
         EXPECT_EQ(TotalCoinsValue::totalCoins, 100 + coins);
         EXPECT_EQ(engine.Stored().GetInt("Total Score"), 100 + coins);
         EXPECT_EQ(br::Store(dataDir).GetInt("Total Score"), 100 + coins);  // saved, even with no coins
-        EXPECT_EQ(ScoreScript::coinsValue, coins);  // left for the double-coins video
+        EXPECT_EQ(ScoreScript::coinsValue, coins);                         // left for the double-coins video
         EXPECT_TRUE(Obj("deathborder").ShownSelf());
         EXPECT_EQ(Obj("xcoins").ShownSelf(), coins >= 1);
         EXPECT_TRUE(Obj("menudeathbtn").ShownSelf());
-        for (const char* name : {"leftbtn", "rightbtn", "jumpbtn", "firebtn"}) EXPECT_FALSE(Obj(name).ShownSelf()) << name;
+        for (const char* name : {"leftbtn", "rightbtn", "jumpbtn", "firebtn"})
+            EXPECT_FALSE(Obj(name).ShownSelf()) << name;
         EXPECT_TRUE(Dead());
         ASSERT_EQ(scene->Roots().size(), roots + 2);  // the kill line's stand-in and the blood
         const br::SceneObject& blood = *scene->Roots().back();
@@ -279,12 +281,10 @@ TEST_F(Hero, HeldWeaponShowsTheSelectedSlotWhileItHasAmmunition) {
     };
     const Case cases[] = {
         {"", "", "2"},  // nothing held; the fire gun's hands keep their state
-        {"1", "", "1"}, {"3", "", "3"}, {"4", "", "4"}, {"5", "", "5"}, {"6", "", "6"},
-        {"7", "", "7"}, {"8", "", "8"}, {"9", "", "9"}, {"2", "", "2"},
-        {"4", "4", "2"},      // run dry: hidden at the next tick
-        {"9", "9", "2"},
-        {"14", "", "4"},      // several flags from the scene: the highest with ammunition
-        {"49", "", "9"},      {"49", "9", "4"}, {"24", "4", "2"},
+        {"1", "", "1"},  {"3", "", "3"},   {"4", "", "4"},   {"5", "", "5"},  {"6", "", "6"}, {"7", "", "7"},
+        {"8", "", "8"},  {"9", "", "9"},   {"2", "", "2"},   {"4", "4", "2"},  // run dry: hidden at the next tick
+        {"9", "9", "2"}, {"14", "", "4"},  // several flags from the scene: the highest with ammunition
+        {"49", "", "9"}, {"49", "9", "4"}, {"24", "4", "2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "flags " << c.flags << " dry " << c.dry);

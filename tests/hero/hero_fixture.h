@@ -4,14 +4,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "hero/ARMORsystem.h"
 #include "hero/HEROSCRIPT.h"
@@ -62,7 +61,8 @@ public:
 // A data folder of the test's own, so that saves can be read back from the disk.
 inline std::string FreshDataDir() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
         ("botrush_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
     std::filesystem::remove_all(dir);
     return dir.string();

@@ -64,13 +64,12 @@ TEST_F(FollowCamera, TurnsOnlyWhenTheRoundedXChanges) {
         bool leftBefore, leftAfter;
     };
     const Case cases[] = {
-        {2.0f, 2.4f, true, true},     // same integer: keeps the side
-        {2.0f, 2.4f, false, false},
-        {2.0f, 2.6f, true, false},    // rounds to 3
-        {1.6f, 1.4f, false, true},    // 2 -> 1
-        {2.0f, 2.5f, true, true},     // halves go to even: still 2
-        {3.0f, 3.5f, true, false},    // 3.5 -> 4
-        {0.0f, -0.5f, false, false},  // -0.5 -> 0
+        {2.0f, 2.4f, true, true},                                // same integer: keeps the side
+        {2.0f, 2.4f, false, false},  {2.0f, 2.6f, true, false},  // rounds to 3
+        {1.6f, 1.4f, false, true},                               // 2 -> 1
+        {2.0f, 2.5f, true, true},                                // halves go to even: still 2
+        {3.0f, 3.5f, true, false},                               // 3.5 -> 4
+        {0.0f, -0.5f, false, false},                             // -0.5 -> 0
         {0.0f, -0.6f, false, true},
     };
     for (const Case& c : cases) {

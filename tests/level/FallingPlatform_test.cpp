@@ -93,7 +93,7 @@ TEST_F(Platforms, ALandingDuringTheFallQueuesAnotherFallAndReturn) {
     float y = Y();
     RunFor(0.2);
     EXPECT_GT(Y(), y);  // still pulled home
-    RunFor(4.5);  // 12.8: home was reached and it dropped again
+    RunFor(4.5);        // 12.8: home was reached and it dropped again
     EXPECT_LT(Y(), kHome.y - 0.1f);
     EXPECT_FALSE(rb->IsKinematic());
     RunFor(2);  // 14.8: the second return

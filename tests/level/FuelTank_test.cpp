@@ -60,9 +60,9 @@ TEST_F(Tanks, WhatSetsATankOff) {
         bool explodes;
     };
     const Case cases[] = {
-        {"Bullet1", false, true},       {"Bullet1", true, false},     {"BOOM", true, true},
-        {"BOOM", false, false},         {"DeathLine", true, true},    {"DeathLine", false, false},
-        {"BOT", false, false},          {"MineExplCircle", true, false}, {"FlameCollider", true, false},
+        {"Bullet1", false, true},   {"Bullet1", true, false},        {"BOOM", true, true},
+        {"BOOM", false, false},     {"DeathLine", true, true},       {"DeathLine", false, false},
+        {"BOT", false, false},      {"MineExplCircle", true, false}, {"FlameCollider", true, false},
         {"LANDMINE", false, false},
     };
     for (bool g : {false, true}) {
@@ -71,8 +71,10 @@ TEST_F(Tanks, WhatSetsATankOff) {
             green = g;
             Reload();
             br::SceneObject& other = Thing(c.tag);
-            if (c.trigger) tank->OnTriggerBegin(other);
-            else tank->OnCollisionBegin(other);
+            if (c.trigger)
+                tank->OnTriggerBegin(other);
+            else
+                tank->OnCollisionBegin(other);
             EXPECT_EQ(Explosions(), c.explodes ? 1 : 0);
             EXPECT_EQ(body->ShownSelf(), !c.explodes);
             EXPECT_EQ(circle->ShownSelf(), c.explodes);

@@ -189,10 +189,18 @@ TEST_F(LevelObjects, EveryPlatformAndPlacedCoinCanBeReached) {
         while (!reached && Now() - start < 4 && !Dead()) {
             while (next < c.run.size() && Now() - start >= c.run[next].at - 1e-6) {
                 switch (c.run[next++].what) {
-                    case 'R': heroScript->RightButtonDown(); break;
-                    case 'L': heroScript->LeftButtonDown(); break;
-                    case 'S': heroScript->Stop(); break;
-                    case 'J': heroScript->OnClickJump(); break;
+                    case 'R':
+                        heroScript->RightButtonDown();
+                        break;
+                    case 'L':
+                        heroScript->LeftButtonDown();
+                        break;
+                    case 'S':
+                        heroScript->Stop();
+                        break;
+                    case 'J':
+                        heroScript->OnClickJump();
+                        break;
                 }
             }
             Frames(1);
@@ -207,7 +215,8 @@ TEST_F(LevelObjects, EveryPlatformAndPlacedCoinCanBeReached) {
                           std::fabs(hero->Position().y - 0.75f - surface) < 0.1f;
             }
         }
-        EXPECT_TRUE(reached) << "feet rose to " << top << ", hero at " << hero->Position().x << ", " << hero->Position().y;
+        EXPECT_TRUE(reached) << "feet rose to " << top << ", hero at " << hero->Position().x << ", "
+                             << hero->Position().y;
         EXPECT_FALSE(Dead());
     }
 }

@@ -1,9 +1,9 @@
 #include "menus/RestartButton.h"
 
+#include <nlohmann/json.hpp>
+
 #include "tests/menus/flow_fixture.h"
 #include "tests/program_run.h"
-
-#include <nlohmann/json.hpp>
 
 namespace flowtest {
 namespace {

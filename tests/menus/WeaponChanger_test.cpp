@@ -211,14 +211,14 @@ TEST_F(ShopMenu, ThePanelOpensAndClosesToTheSameLayoutEveryTime) {
     engine.Stored().SetInt("isShipGunSold", 2);
     engine.Stored().SetInt("BUTTONS", 2);
     Open();
-    const char* panel[] = {"SoundSwitches",   "NicknameBox",   "InstagramButton", "PrivacyButton",
-                           "YouTubeButton",   "NicknamePrompt", "OkButton",       "NicknameInput",
-                           "SettingsTitle"};
+    const char* panel[] = {"SoundSwitches",  "NicknameBox", "InstagramButton", "PrivacyButton", "YouTubeButton",
+                           "NicknamePrompt", "OkButton",    "NicknameInput",   "SettingsTitle"};
     const char* shop[] = {"ShopTitle", "StarterShotgun", "StarterGrenade", "Gun0", "Gun3", "Gun6"};
     auto expect = [&](bool open, int boughtButtonsShown) {
         for (const char* p : panel) EXPECT_EQ(Obj(p).ShownSelf(), open) << p;
         for (const char* p : shop) EXPECT_EQ(Obj(p).ShownSelf(), !open) << p;
-        for (int i = 0; i < 7; ++i) EXPECT_EQ(Buy(i).Object().ShownSelf(), open ? false : i >= 2 || boughtButtonsShown) << i;
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ(Buy(i).Object().ShownSelf(), open ? false : i >= 2 || boughtButtonsShown) << i;
     };
     expect(false, false);
     Tap("SettingsButton");
@@ -332,8 +332,10 @@ TEST_F(ShopMenu, SwitchesShowTheStoredFlagsAndOnlyAChangeReachesTheMixer) {
 
             EXPECT_EQ(Obj(toggle).Get<br::Toggle>()->isOn, c.on);
             EXPECT_EQ(engine.AudioMixer().GetFloat(level), c.dB.value_or(before));
-            if (c.dB) EXPECT_EQ(engine.Stored().GetInt(key, 99), c.on ? 1 : 0);
-            else EXPECT_EQ(engine.Stored().HasKey(key), c.flag.has_value());
+            if (c.dB)
+                EXPECT_EQ(engine.Stored().GetInt(key, 99), c.on ? 1 : 0);
+            else
+                EXPECT_EQ(engine.Stored().HasKey(key), c.flag.has_value());
             // The other switch follows its own flag only.
             EXPECT_EQ(engine.AudioMixer().GetFloat(level == "Music" ? "Effects" : "Music"), before);
         }

@@ -1,6 +1,5 @@
 // The game's own scene files, played through their buttons as a player would tap them.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -50,7 +49,8 @@ struct SceneFlowTest : ShippedScenes {
     bool Shown(const char* path) { return Obj(path).Shown(); }
     // Playing: the pause button and the controls; paused: the panel and its three buttons.
     void ExpectPaused(bool paused) {
-        for (const char* o : {"PauseButton", "leftbtn", "rightbtn", "jumpbtn", "firebtn"}) EXPECT_EQ(Shown(o), !paused) << o;
+        for (const char* o : {"PauseButton", "leftbtn", "rightbtn", "jumpbtn", "firebtn"})
+            EXPECT_EQ(Shown(o), !paused) << o;
         for (const char* o : {"PausePanel", "ResumeButton", "restartButton", "mainmenuButton"})
             EXPECT_EQ(Shown(o), paused) << o;
         EXPECT_EQ(TimeScale(), paused ? 0.0f : 1.0f);
@@ -158,8 +158,8 @@ TEST_F(SceneFlowTest, InputInTheFirstFrameOfTheLevelMeetsItReady) {
 // that its start button showed.
 TEST_F(SceneFlowTest, TheFirstDrawingOfASceneShowsItActivated) {
     engine.LoadSceneNow(0);
-    DrawWatch watch(br::ParseInput(R"([{"frame": 1, "click": "PlayButton"}, {"frame": 3, "click": "StartButton"}])",
-                                   "in.json"));
+    DrawWatch watch(
+        br::ParseInput(R"([{"frame": 1, "click": "PlayButton"}, {"frame": 3, "click": "StartButton"}])", "in.json"));
     engine.SetHooks(&watch);
     Frames(6);
     engine.SetHooks(nullptr);
@@ -259,8 +259,9 @@ TEST(SceneFlowProgram, HeadlessRunFromTheTitleToThePauseAndBack) {
     const fs::path dir = mkdtemp(pattern.data());
     const fs::path dump = dir / "dump.json", err = dir / "stderr";
     const std::string cmd = std::string(BR_BINARY) + " --headless --frames 40 --assets " BR_SOURCE_DIR "/assets" +
-                            " --data-dir " + dir.string() + " --input " BR_SOURCE_DIR
-                            "/tests/fixtures/menus_play_to_pause.json --dump " + dump.string() + " 2>" + err.string();
+                            " --data-dir " + dir.string() +
+                            " --input " BR_SOURCE_DIR "/tests/fixtures/menus_play_to_pause.json --dump " +
+                            dump.string() + " 2>" + err.string();
     const int status = std::system(cmd.c_str());
     std::ifstream in(dump);
     std::stringstream text;

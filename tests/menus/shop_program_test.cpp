@@ -1,8 +1,7 @@
 // The shop as the program plays it: from the title through the menu into the level, and the
 // stored values across a restart and a kill.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -13,13 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "hero/KillsScript.h"
 #include "hero/ScoreScript.h"
@@ -111,7 +109,7 @@ TEST(ShopInPlay, FromTheTitleTheBankBuysAllSevenAndThePortalOffersAllNine) {
     level.Find("Spawners")->SetShown(false);
     while (br::SceneObject* bot = level.FindWithTag("BOT")) bot->SetShown(false);
     level.FindWithTag("Player")->SetPosition({-12, 0.8f, 0});
-    const char* pickups[] = {"PickupGUN1", "PickupGUN2", "PickupGUN3",     "PickupGUN4", "PickupGUN5",
+    const char* pickups[] = {"PickupGUN1", "PickupGUN2",  "PickupGUN3",     "PickupGUN4", "PickupGUN5",
                              "PickupGUN6", "PickupMINE7", "PickupGranade8", "PickupGUN9"};
     std::set<std::string> seen;
     for (int f = 0; f < 60 * 7 * 80 && seen.size() < 9; ++f) {
@@ -119,7 +117,8 @@ TEST(ShopInPlay, FromTheTitleTheBankBuysAllSevenAndThePortalOffersAllNine) {
         for (const char* p : pickups)
             if (level.Find(p)->ShownSelf()) seen.insert(p);
     }
-    EXPECT_EQ(seen, std::set<std::string>(pickups, pickups + 9)) << engine.GetClock().GameTime() << " s, time scale " << engine.GetClock().TimeScale();
+    EXPECT_EQ(seen, std::set<std::string>(pickups, pickups + 9))
+        << engine.GetClock().GameTime() << " s, time scale " << engine.GetClock().TimeScale();
     EXPECT_EQ(reports, std::vector<std::string>{});
 }
 
@@ -139,7 +138,8 @@ TEST(ShopProgram, NicknameAndSwitchesShowAfterARestart) {
         {"frame": 0, "snapshot": "title"},
         {"frame": 0, "click": "PlayButton"}])");
     const fs::path dump = dir.path / "dump.json";
-    ASSERT_EQ(RunGame("--headless --frames 3 --input " + second.string() + " --dump " + dump.string(), dir, err), 0) << err;
+    ASSERT_EQ(RunGame("--headless --frames 3 --input " + second.string() + " --dump " + dump.string(), dir, err), 0)
+        << err;
     const json d = json::parse(ReadAll(dump));
     EXPECT_EQ(d["snapshots"][0]["scene"], 0);
     EXPECT_EQ(d["snapshots"][0]["mixer"], json({{"Music", -80.0}, {"Effects", 0.0}}));

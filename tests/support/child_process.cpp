@@ -1,5 +1,6 @@
 #include "tests/support/child_process.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,8 +9,6 @@
 #include <iostream>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/core/registry.h"
 

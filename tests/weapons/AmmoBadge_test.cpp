@@ -31,8 +31,8 @@ TEST(AmmoBadge, ShowsTheHeldWeaponAndGoesWithTheControls) {
       {"frame": 81, "click": "PauseButton"}, {"frame": 82, "snapshot": "paused"},
       {"frame": 83, "click": "ResumeButton"}, {"frame": 84, "snapshot": "resumed"},
       {"frame": 85, "move": "Hero", "to": [23.5, 1]}, {"frame": 100, "snapshot": "dead"}])");
-    const auto r = RunBotrush(
-        dir, "--headless --scene 1 --seed 2 --frames 110 --strict --input " + dir / "in.json" + " --dump " + dir / "dump.json");
+    const auto r = RunBotrush(dir, "--headless --scene 1 --seed 2 --frames 110 --strict --input " + dir / "in.json" +
+                                       " --dump " + dir / "dump.json");
     ASSERT_EQ(r.code, 0) << r.err;
     const json d = json::parse(Slurp(dir / "dump.json"));
     const json& s = d["snapshots"];

@@ -22,10 +22,18 @@ struct Explosives : Armoury {
 
     void Arm(Kind k, br::Vec3 p = {1, 1, 0}) {
         switch (k) {
-            case Kind::Shell: script = &Armoury::Arm<BULL1EXPL>(p); break;
-            case Kind::Rocket: script = &Armoury::Arm<RocketEXPL>(p); break;
-            case Kind::Grenade: script = &Armoury::Arm<GranadeExplosion>(p); break;
-            case Kind::Mine: script = &Armoury::Arm<MineExplosion>(p); break;
+            case Kind::Shell:
+                script = &Armoury::Arm<BULL1EXPL>(p);
+                break;
+            case Kind::Rocket:
+                script = &Armoury::Arm<RocketEXPL>(p);
+                break;
+            case Kind::Grenade:
+                script = &Armoury::Arm<GranadeExplosion>(p);
+                break;
+            case Kind::Mine:
+                script = &Armoury::Arm<MineExplosion>(p);
+                break;
         }
         Frames(1);
     }
@@ -33,10 +41,14 @@ struct Explosives : Armoury {
 
 const char* Name(Kind k) {
     switch (k) {
-        case Kind::Shell: return "shell";
-        case Kind::Rocket: return "rocket";
-        case Kind::Grenade: return "grenade";
-        default: return "mine";
+        case Kind::Shell:
+            return "shell";
+        case Kind::Rocket:
+            return "rocket";
+        case Kind::Grenade:
+            return "grenade";
+        default:
+            return "mine";
     }
 }
 
@@ -144,22 +156,24 @@ TEST_F(Explosives, ContactRows) {
         bool explodes;
     };
     const Case cases[] = {
-        {Kind::Shell, false, "BOT", false},         {Kind::Shell, true, "BOOM", false},
-        {Kind::Shell, false, "Ground", false},      {Kind::Grenade, false, "BOT", false},
-        {Kind::Grenade, true, "BOOM", false},       {Kind::Rocket, false, "Ground", true},
-        {Kind::Rocket, false, "BOT", true},         {Kind::Rocket, true, "BOT", true},
-        {Kind::Rocket, true, "BOOM", false},        {Kind::Rocket, true, "Untagged", false},
-        {Kind::Mine, false, "BOT", true},           {Kind::Mine, false, "Ground", false},
-        {Kind::Mine, false, "BOOM", false},         {Kind::Mine, true, "MineExplCircle", true},
-        {Kind::Mine, true, "BOOM", true},           {Kind::Mine, true, "BOT", false},
+        {Kind::Shell, false, "BOT", false},    {Kind::Shell, true, "BOOM", false},
+        {Kind::Shell, false, "Ground", false}, {Kind::Grenade, false, "BOT", false},
+        {Kind::Grenade, true, "BOOM", false},  {Kind::Rocket, false, "Ground", true},
+        {Kind::Rocket, false, "BOT", true},    {Kind::Rocket, true, "BOT", true},
+        {Kind::Rocket, true, "BOOM", false},   {Kind::Rocket, true, "Untagged", false},
+        {Kind::Mine, false, "BOT", true},      {Kind::Mine, false, "Ground", false},
+        {Kind::Mine, false, "BOOM", false},    {Kind::Mine, true, "MineExplCircle", true},
+        {Kind::Mine, true, "BOOM", true},      {Kind::Mine, true, "BOT", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(Name(c.kind)) + (c.trigger ? " trigger " : " collision ") + c.tag);
         Reload();
         Arm(c.kind);
         br::SceneObject& other = Thing(c.tag);
-        if (c.trigger) script->OnTriggerBegin(other);
-        else script->OnCollisionBegin(other);
+        if (c.trigger)
+            script->OnTriggerBegin(other);
+        else
+            script->OnCollisionBegin(other);
         EXPECT_EQ(Explosions(), c.explodes ? 1 : 0);
         EXPECT_EQ(circle->ShownSelf(), c.explodes);
         EXPECT_EQ(body->ShownSelf(), !c.explodes);

@@ -1,8 +1,8 @@
-#include <algorithm>
 #include "weapons/Portal.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,7 +19,7 @@ const char* const kPickups[] = {"Gun1", "Gun2", "Gun3", "Gun4", "Gun5", "Gun6", 
 // The portal with its nine pickups, all hidden by the scene unless a test says otherwise.
 struct WeaponPortal : Level {
     Portal* portal = nullptr;
-    int sceneLevel = 0;              // the portal's field as the scene gives it
+    int sceneLevel = 0;  // the portal's field as the scene gives it
     std::set<std::string> shownAtStart;
 
     void Populate() override {

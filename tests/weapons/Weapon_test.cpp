@@ -63,8 +63,8 @@ struct FiringRange : Level {
         firePoint = &scene->CreateObject("FirePoint");
         firePoint->SetPosition({1, 2, 0});
         wp.firePoint = firePoint;
-        br::ObjectRef* prefabs[] = {&wp.bulletPrefab,  &wp.bulletPrefab2, &wp.bulletPrefab3,
-                                    &wp.bulletPrefab4, &wp.bulletPrefab5, &wp.bulletPrefab6,
+        br::ObjectRef* prefabs[] = {&wp.bulletPrefab,  &wp.bulletPrefab2,  &wp.bulletPrefab3,
+                                    &wp.bulletPrefab4, &wp.bulletPrefab5,  &wp.bulletPrefab6,
                                     &wp.minePrefab7,   &wp.granadePrefab8, &wp.bulletPrefab9};
         for (int slot = 1; slot <= 9; ++slot)
             *prefabs[slot - 1] = &scene->CreateTemplate("Shot" + std::to_string(slot));
@@ -102,7 +102,7 @@ TEST_F(FiringRange, ActivationClearsTheLabelTakesItsOwnSourceAndPutsTheFlameOut)
 TEST_F(FiringRange, EachSlotPlaysItsClipSpawnsItsShotAtTheFirePointAndSpendsOneUnit) {
     struct Case {
         int slot;
-        const char* clip;     // null: silent
+        const char* clip;  // null: silent
         float pitchLo, pitchHi;
         int copiesNow, copiesAfterBurst;  // of "Shot<slot>", at once and 0.3 s later
     };

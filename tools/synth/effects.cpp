@@ -1,10 +1,10 @@
 // One-shot effects. Each recipe renders its layers, mixes them and hands the result
 // to masterOneShot(), which fixes the level at -3 dBFS and fades the very ends.
 
-#include "sounds.hpp"
-
 #include <array>
 #include <cmath>
+
+#include "sounds.hpp"
 
 namespace synth {
 
@@ -34,7 +34,7 @@ private:
 // layer at roughly even loudness so its envelope alone shapes it.
 double noiseMakeup(double cutoffHz) { return std::sqrt(4000.0 / cutoffHz); }
 
-} // namespace
+}  // namespace
 
 Buffer ammoCoin() {
     // Two quick notes a fourth apart, B5 then E6: bright square plus a sine an
@@ -192,7 +192,8 @@ Buffer minigun() {
         LowPass2 crackLp;
         Buffer shot = render(kSpacing, [&](double t) {
             const double crackCut = sweep(t, 0.04, 7000.0, 1500.0);
-            const double crack = crackLp.process(noise.next(), crackCut) * noiseMakeup(crackCut) * perc(t, 0.0005, 0.018);
+            const double crack =
+                crackLp.process(noise.next(), crackCut) * noiseMakeup(crackCut) * perc(t, 0.0005, 0.018);
             const double punch = thump.next(Wave::Sine, sweep(t, 0.03, 200.0 * detune, 70.0)) * perc(t, 0.001, 0.02);
             // Metallic ring of the spinning barrels.
             const double ring = rattle.next(Wave::Square, 2200.0 * detune, 0.3) * perc(t, 0.0005, 0.01);
@@ -243,8 +244,8 @@ Buffer start() {
         const double hz = midiToHz(midi);
         return render(env.length(gate), [=, lead = Osc{}, body = Osc{}, soften = LowPass{}](double t) mutable {
             const double wobble = 1.0 + vibrato * std::sin(kTwoPi * 7.0 * t) * std::min(t / 0.1, 1.0);
-            const double v = 0.6 * lead.next(Wave::Square, hz * wobble, 0.25) +
-                             0.4 * body.next(Wave::Triangle, hz * 0.5 * wobble);
+            const double v =
+                0.6 * lead.next(Wave::Square, hz * wobble, 0.25) + 0.4 * body.next(Wave::Triangle, hz * 0.5 * wobble);
             return soften.process(v, 6000.0) * env.level(t, gate);
         });
     };
@@ -269,7 +270,8 @@ Buffer buy() {
             double gain;
             double decay;
         };
-        static constexpr std::array<Partial, 4> kPartials{{{1.0, 1.0, 0.12}, {2.0, 0.4, 0.07}, {2.76, 0.25, 0.05}, {4.1, 0.12, 0.03}}};
+        static constexpr std::array<Partial, 4> kPartials{
+            {{1.0, 1.0, 0.12}, {2.0, 0.4, 0.07}, {2.76, 0.25, 0.05}, {4.1, 0.12, 0.03}}};
         std::array<Osc, kPartials.size()> osc{};
         Buffer strike = render(seconds, [=](double t) mutable {
             double v = 0.0;
@@ -299,4 +301,4 @@ Buffer buy() {
     return out;
 }
 
-} // namespace synth
+}  // namespace synth

@@ -4,9 +4,6 @@
 // then prints a line per file (length, peak level, and how cleanly it starts and
 // ends) so a bad recipe shows up straight away. Output is identical on every run.
 
-#include "sounds.hpp"
-#include "wav.hpp"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -15,6 +12,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+
+#include "sounds.hpp"
+#include "wav.hpp"
 
 namespace {
 
@@ -43,9 +43,7 @@ constexpr std::array kRecipes{
     Recipe{"music_level.wav", synth::levelMusic, true},
 };
 
-double toDbfs(int magnitude) {
-    return magnitude > 0 ? 20.0 * std::log10(magnitude / 32767.0) : -INFINITY;
-}
+double toDbfs(int magnitude) { return magnitude > 0 ? 20.0 * std::log10(magnitude / 32767.0) : -INFINITY; }
 
 int magnitude(std::int16_t s) { return std::abs(static_cast<int>(s)); }
 
@@ -59,7 +57,7 @@ int largestStep(const synth::Pcm& pcm) {
     return step;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -95,8 +93,8 @@ int main(int argc, char** argv) {
             std::printf("%-20s %6.3f s  peak %6.2f dBFS  %8ju bytes  loop seam step %d (largest step %d)\n",
                         recipe.file, seconds, toDbfs(peak), bytes, seam, largestStep(pcm));
         } else {
-            std::printf("%-20s %6.3f s  peak %6.2f dBFS  %8ju bytes  first/last sample %d/%d\n", recipe.file,
-                        seconds, toDbfs(peak), bytes, pcm.front(), pcm.back());
+            std::printf("%-20s %6.3f s  peak %6.2f dBFS  %8ju bytes  first/last sample %d/%d\n", recipe.file, seconds,
+                        toDbfs(peak), bytes, pcm.front(), pcm.back());
         }
     }
     std::printf("total %ju bytes\n", totalBytes);

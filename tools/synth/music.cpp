@@ -2,12 +2,12 @@
 // with Overhang::Wrap, so a note or echo still ringing at the end carries over into
 // the start: played back to back, the file is one continuous piece.
 
-#include "sounds.hpp"
-
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
+
+#include "sounds.hpp"
 
 namespace synth {
 
@@ -15,8 +15,8 @@ namespace {
 
 // A note placed on the beat grid.
 struct Note {
-    double beat;  // start, in beats from the top of the loop
-    double beats; // length in beats
+    double beat;   // start, in beats from the top of the loop
+    double beats;  // length in beats
     double midi;
 };
 
@@ -50,14 +50,14 @@ constexpr std::array<MenuChord, 8> kMenuChords{{
 }};
 
 const std::vector<Note> kMenuMelody{
-    {0, 2, 76},    {2, 1, 79},                            // C
-    {3, 1.5, 81},  {4.5, 0.5, 79}, {5, 1, 76},            // Am
-    {6, 2, 77},    {8, 1, 81},                            // F
-    {9, 3, 79},                                           // G
-    {12, 2, 76},   {14, 1, 79},                           // C
-    {15, 1.5, 84}, {16.5, 0.5, 83}, {17, 1, 81},          // Am
-    {18, 1, 77},   {19, 1, 76},     {20, 1, 74},          // Dm
-    {21, 2, 74},   {23, 1, 71},                           // G7
+    {0, 2, 76},    {2, 1, 79},                    // C
+    {3, 1.5, 81},  {4.5, 0.5, 79},  {5, 1, 76},   // Am
+    {6, 2, 77},    {8, 1, 81},                    // F
+    {9, 3, 79},                                   // G
+    {12, 2, 76},   {14, 1, 79},                   // C
+    {15, 1.5, 84}, {16.5, 0.5, 83}, {17, 1, 81},  // Am
+    {18, 1, 77},   {19, 1, 76},     {20, 1, 74},  // Dm
+    {21, 2, 74},   {23, 1, 71},                   // G7
 };
 
 // Warm pad: two slightly detuned saws and a triangle, darkened, slow to swell.
@@ -120,14 +120,13 @@ struct RiffNote {
 };
 
 const std::vector<RiffNote> kLevelRiff{
-    {0, 0, 1, 69}, {0, 1, 1, 72}, {0, 2, 1, 76}, {0, 3, 2, 81}, {0, 5, 1, 79}, {0, 6, 2, 76},
-    {1, 0, 1, 77}, {1, 1, 1, 76}, {1, 2, 1, 72}, {1, 3, 2, 69}, {1, 5, 1, 72}, {1, 6, 2, 77},
-    {2, 0, 1, 76}, {2, 1, 1, 79}, {2, 2, 2, 84}, {2, 4, 1, 79}, {2, 5, 1, 76}, {2, 6, 2, 79},
-    {3, 0, 2, 74}, {3, 2, 1, 71}, {3, 3, 1, 74}, {3, 4, 3, 79},
-    {4, 0, 1, 81}, {4, 1, 1, 79}, {4, 2, 1, 76}, {4, 3, 1, 81}, {4, 4, 2, 84}, {4, 6, 1, 83}, {4, 7, 1, 81},
-    {5, 0, 2, 84}, {5, 2, 1, 81}, {5, 3, 1, 77}, {5, 4, 2, 81}, {5, 6, 2, 84},
-    {6, 0, 1, 83}, {6, 1, 1, 81}, {6, 2, 1, 79}, {6, 3, 1, 74}, {6, 4, 2, 79}, {6, 6, 2, 83},
-    {7, 0, 2, 80}, {7, 2, 1, 83}, {7, 3, 1, 80}, {7, 4, 1, 76}, {7, 5, 1, 74}, {7, 6, 1, 71}, {7, 7, 1, 68},
+    {0, 0, 1, 69}, {0, 1, 1, 72}, {0, 2, 1, 76}, {0, 3, 2, 81}, {0, 5, 1, 79}, {0, 6, 2, 76}, {1, 0, 1, 77},
+    {1, 1, 1, 76}, {1, 2, 1, 72}, {1, 3, 2, 69}, {1, 5, 1, 72}, {1, 6, 2, 77}, {2, 0, 1, 76}, {2, 1, 1, 79},
+    {2, 2, 2, 84}, {2, 4, 1, 79}, {2, 5, 1, 76}, {2, 6, 2, 79}, {3, 0, 2, 74}, {3, 2, 1, 71}, {3, 3, 1, 74},
+    {3, 4, 3, 79}, {4, 0, 1, 81}, {4, 1, 1, 79}, {4, 2, 1, 76}, {4, 3, 1, 81}, {4, 4, 2, 84}, {4, 6, 1, 83},
+    {4, 7, 1, 81}, {5, 0, 2, 84}, {5, 2, 1, 81}, {5, 3, 1, 77}, {5, 4, 2, 81}, {5, 6, 2, 84}, {6, 0, 1, 83},
+    {6, 1, 1, 81}, {6, 2, 1, 79}, {6, 3, 1, 74}, {6, 4, 2, 79}, {6, 6, 2, 83}, {7, 0, 2, 80}, {7, 2, 1, 83},
+    {7, 3, 1, 80}, {7, 4, 1, 76}, {7, 5, 1, 74}, {7, 6, 1, 71}, {7, 7, 1, 68},
 };
 
 Buffer kick() {
@@ -188,7 +187,7 @@ Buffer levelLead(double midi, double gate) {
     });
 }
 
-} // namespace
+}  // namespace
 
 Buffer menuMusic() {
     Buffer song(samplesFor(kLoopSeconds));
@@ -268,4 +267,4 @@ Buffer levelMusic() {
     return song;
 }
 
-} // namespace synth
+}  // namespace synth

@@ -22,7 +22,7 @@ void put32(std::vector<char>& out, std::uint32_t v) {
 
 void putTag(std::vector<char>& out, const char (&tag)[5]) { out.insert(out.end(), tag, tag + 4); }
 
-} // namespace
+}  // namespace
 
 Pcm quantise(const Buffer& buf) {
     Pcm pcm;
@@ -47,7 +47,7 @@ bool writeWav(const std::filesystem::path& path, const Pcm& samples, int rate) {
     putTag(bytes, "WAVE");
     putTag(bytes, "fmt ");
     put32(bytes, 16);
-    put16(bytes, 1); // integer PCM
+    put16(bytes, 1);  // integer PCM
     put16(bytes, kChannels);
     put32(bytes, static_cast<std::uint32_t>(rate));
     put32(bytes, static_cast<std::uint32_t>(rate) * kBlockAlign);
@@ -67,4 +67,4 @@ bool writeWav(const std::filesystem::path& path, const Pcm& samples, int rate) {
     return static_cast<bool>(file);
 }
 
-} // namespace synth
+}  // namespace synth

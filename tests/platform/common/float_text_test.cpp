@@ -35,10 +35,28 @@ float FromBits(uint32_t bits) {
 // The portable text is the standard library's, character for character: the state dumps of
 // a build without float to_chars read the same.
 TEST(FloatText, ShortestTextMatchesTheStandardLibrary) {
-    std::vector<float> values = {0.1f, 0.2f, 0.3f, 1.0f / 3, 2.5f, -2.5f, 1e10f, 1e-5f, 1e-4f, 123456.7f,
-                                 16777216.0f, 1e7f, 1e21f, 0.02f, 9.81f, 100.0f, -0.0f, 0.0f,
-                                 std::numeric_limits<float>::max(), std::numeric_limits<float>::min(),
-                                 std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::infinity(),
+    std::vector<float> values = {0.1f,
+                                 0.2f,
+                                 0.3f,
+                                 1.0f / 3,
+                                 2.5f,
+                                 -2.5f,
+                                 1e10f,
+                                 1e-5f,
+                                 1e-4f,
+                                 123456.7f,
+                                 16777216.0f,
+                                 1e7f,
+                                 1e21f,
+                                 0.02f,
+                                 9.81f,
+                                 100.0f,
+                                 -0.0f,
+                                 0.0f,
+                                 std::numeric_limits<float>::max(),
+                                 std::numeric_limits<float>::min(),
+                                 std::numeric_limits<float>::denorm_min(),
+                                 std::numeric_limits<float>::infinity(),
                                  -std::numeric_limits<float>::infinity()};
     // Powers of two and their neighbours, where the range that reads back is lopsided.
     for (int e = -149; e <= 127; ++e) {
@@ -53,8 +71,9 @@ TEST(FloatText, ShortestTextMatchesTheStandardLibrary) {
     int mismatches = 0;
     for (float v : values) {
         const std::string want = Standard(v), got = Portable(v);
-        if (want != got && ++mismatches <= 10) ADD_FAILURE() << "bits " << std::hex << std::bit_cast<uint32_t>(v)
-                                                             << ": standard " << want << ", portable " << got;
+        if (want != got && ++mismatches <= 10)
+            ADD_FAILURE() << "bits " << std::hex << std::bit_cast<uint32_t>(v) << ": standard " << want << ", portable "
+                          << got;
     }
     EXPECT_EQ(mismatches, 0);
 }
@@ -78,12 +97,11 @@ TEST(FloatText, ParsingAcceptsTheGeneralFormOnly) {
         float value;
     };
     const Case cases[] = {
-        {"0.5", true, 0.5f},  {"1", true, 1},         {"-0.25", true, -0.25f}, {".5", true, 0.5f},
-        {"5.", true, 5},      {"1e-3", true, 1e-3f},  {"1E+2", true, 100},     {"0016", true, 16},
-        {"", false, 0},       {"+1", false, 0},       {" 1", false, 0},        {"1 ", false, 0},
-        {"0x1p3", false, 0},  {"e5", false, 0},       {"1e", false, 0},        {"1e+", false, 0},
-        {".", false, 0},      {"-", false, 0},        {"abc", false, 0},       {"1,5", false, 0},
-        {"1e50", false, 0},   {"--1", false, 0},      {"1.2.3", false, 0},
+        {"0.5", true, 0.5f},   {"1", true, 1},      {"-0.25", true, -0.25f}, {".5", true, 0.5f}, {"5.", true, 5},
+        {"1e-3", true, 1e-3f}, {"1E+2", true, 100}, {"0016", true, 16},      {"", false, 0},     {"+1", false, 0},
+        {" 1", false, 0},      {"1 ", false, 0},    {"0x1p3", false, 0},     {"e5", false, 0},   {"1e", false, 0},
+        {"1e+", false, 0},     {".", false, 0},     {"-", false, 0},         {"abc", false, 0},  {"1,5", false, 0},
+        {"1e50", false, 0},    {"--1", false, 0},   {"1.2.3", false, 0},
     };
     for (const Case& c : cases) {
         for (auto parse : {&ParseFloat, &portable::ParseFloat}) {

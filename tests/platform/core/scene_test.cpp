@@ -1,3 +1,5 @@
+#include "platform/core/scene.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,7 +7,6 @@
 
 #include "platform/common/random.h"
 #include "platform/core/engine.h"
-#include "platform/core/scene.h"
 #include "platform/core/script.h"
 
 namespace br {
@@ -72,8 +73,10 @@ TEST_F(SceneFixture, TimeScaleZeroStopsPhysicsAndDelayedCallsButNotFrameTicks) {
         float seconds;
         int framesToRun;  // at time scale 1, 60 frames a second, once time runs again
     } cases[] = {
-        {"delayed call of 0.1 s", false, 0.1f, 6}, {"delayed call of 0 s", false, 0, 1},
-        {"wait of 0.1 s", true, 0.1f, 6},          {"wait of 0 s", true, 0, 1},
+        {"delayed call of 0.1 s", false, 0.1f, 6},
+        {"delayed call of 0 s", false, 0, 1},
+        {"wait of 0.1 s", true, 0.1f, 6},
+        {"wait of 0 s", true, 0, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,8 +86,10 @@ TEST_F(SceneFixture, TimeScaleZeroStopsPhysicsAndDelayedCallsButNotFrameTicks) {
         Probe& p = MakeProbe("p");
         Frames(1);
         engine.GetClock().SetTimeScale(0);
-        if (c.wait) p.AskWait(c.seconds);
-        else p.AskLater(c.seconds);
+        if (c.wait)
+            p.AskWait(c.seconds);
+        else
+            p.AskLater(c.seconds);
         const int physicsBefore = p.physics;
         Frames(60);
         EXPECT_EQ(p.physics, physicsBefore);
@@ -151,7 +156,7 @@ TEST_F(SceneFixture, CopyOfHiddenSourceStartsHiddenAndRefsPointIntoTheCopy) {
     SceneObject* c2 = scene->Spawn(tmpl, {}, Quat::Identity());
     ASSERT_NE(c2, nullptr);
     EXPECT_TRUE(c2->Shown());
-    EXPECT_EQ(c2->Get<Probe>()->created, 1);  // created inside the spawn
+    EXPECT_EQ(c2->Get<Probe>()->created, 1);   // created inside the spawn
     EXPECT_EQ(tmpl.Get<Probe>()->created, 0);  // templates never run
 }
 
@@ -198,7 +203,7 @@ TEST_F(SceneFixture, EveryLiveObjectHasAPathOfItsOwn) {
     SceneObject& a = scene->CreateObject("Tank", &tanks);
     SceneObject& b = scene->CreateObject("Tank", &tanks);  // same name, same parent
     SceneObject& body = scene->CreateObject("Body", &b);
-    SceneObject& literal = scene->CreateObject("Bot#1");   // a name that looks like a number
+    SceneObject& literal = scene->CreateObject("Bot#1");  // a name that looks like a number
     SceneObject& bot = scene->CreateTemplate("Bot");
     scene->CreateTemplate("feeler", &bot);
     SceneObject* c1 = scene->Spawn(bot, {}, Quat::Identity());
@@ -208,11 +213,16 @@ TEST_F(SceneFixture, EveryLiveObjectHasAPathOfItsOwn) {
         const SceneObject* object;
         const char* path;
     } cases[] = {
-        {&a, "Tanks/Tank"},         {&b, "Tanks/Tank#2"},
-        {&body, "Tanks/Tank#2/Body"}, {&literal, "Bot#1"},
-        {&bot, "Bot"},              {bot.Children()[0].get(), "Bot/feeler"},
-        {c1, "Bot#2"},              {c1->Children()[0].get(), "Bot#2/feeler"},
-        {c2, "Bot#3"},              {t2, "Tanks#2"},
+        {&a, "Tanks/Tank"},
+        {&b, "Tanks/Tank#2"},
+        {&body, "Tanks/Tank#2/Body"},
+        {&literal, "Bot#1"},
+        {&bot, "Bot"},
+        {bot.Children()[0].get(), "Bot/feeler"},
+        {c1, "Bot#2"},
+        {c1->Children()[0].get(), "Bot#2/feeler"},
+        {c2, "Bot#3"},
+        {t2, "Tanks#2"},
         {t2->Children()[1].get(), "Tanks#2/Tank#2"},
     };
     for (const auto& c : cases) {
@@ -220,7 +230,7 @@ TEST_F(SceneFixture, EveryLiveObjectHasAPathOfItsOwn) {
         EXPECT_EQ(c.object->IsTemplate() ? scene->FindTemplateByPath(c.path) : scene->FindByPath(c.path), c.object)
             << c.path;
     }
-    EXPECT_EQ(c1->Name(), "Bot");  // the name stays as the template has it
+    EXPECT_EQ(c1->Name(), "Bot");                  // the name stays as the template has it
     EXPECT_EQ(scene->FindByPath("Bot"), nullptr);  // templates are not live
 
     // A number is never given twice, even once its copy is gone.

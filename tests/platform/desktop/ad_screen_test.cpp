@@ -1,9 +1,8 @@
 // The video's close button and keys, as the window's events reach them.
 #include "platform/desktop/ad_screen.h"
 
-#include <gtest/gtest.h>
-
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 
 namespace br {
 namespace {
@@ -37,7 +36,7 @@ TEST(AdScreen, OnlyTheCloseButtonOrEscClosesTheVideo) {
     const Rect close = AdCloseButton(kScreen);
     const Vec2 onClose{close.x + close.w / 2, close.y + close.h / 2};
     const Vec2 beside{close.x - 10, close.y + close.h + 10};  // off the drawing, on the thumb's area
-    const Vec2 elsewhere{640, 600};  // where the advertised game's button is drawn
+    const Vec2 elsewhere{640, 600};                           // where the advertised game's button is drawn
     const struct {
         const char* what;
         SDL_Event event;

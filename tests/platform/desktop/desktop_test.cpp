@@ -1,24 +1,24 @@
 // The desktop front end: where widgets sit on screens of any shape, how pointer, touch and
 // key events reach them, how transforms show on the screen plane, and one real window.
+#include "platform/desktop/desktop.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <set>
 #include <string>
@@ -28,7 +28,6 @@
 #include "platform/core/scene.h"
 #include "platform/core/script.h"
 #include "platform/desktop/canvas_layout.h"
-#include "platform/desktop/desktop.h"
 #include "platform/desktop/input_router.h"
 #include "platform/desktop/view.h"
 #include "platform/desktop/window_memory.h"
@@ -230,7 +229,7 @@ TEST_F(FrontEndFixture, ClicksFlipSwitchesAndFocusTextInputs) {
     std::snprintf(text.text.text, sizeof text.text.text, "%s", "Fy\xff\xc3\xa9zzz");
     Send(text);
     EXPECT_EQ(input.text, "Fy\xef\xbf\xbd\xc3\xa9z");  // a bad byte shows as U+FFFD; five characters at most
-    Send(Key(SDL_KEYDOWN, SDLK_f));  // typing, not firing
+    Send(Key(SDL_KEYDOWN, SDLK_f));                    // typing, not firing
     Send(Key(SDL_KEYUP, SDLK_f));
     EXPECT_EQ(probe->fires, 0);
     Send(Key(SDL_KEYDOWN, SDLK_BACKSPACE));
@@ -335,9 +334,8 @@ TEST(PlanarPose, TurnsAboutTheVerticalAxisShowMirrored) {
         bool mirrored;
         float angle;
     } cases[] = {
-        {{0, 0, 0}, {1, 1, 1}, false, 0},     {{0, 180, 0}, {1, 1, 1}, true, 0},
-        {{0, 0, 30}, {2, 1, 1}, false, 30},   {{0, 180, 30}, {1, 1, 1}, true, -30},
-        {{0, 0, 0}, {-1, 1, 1}, true, 0},     {{0, 0, 180}, {1, 1, 1}, false, 180},
+        {{0, 0, 0}, {1, 1, 1}, false, 0},     {{0, 180, 0}, {1, 1, 1}, true, 0}, {{0, 0, 30}, {2, 1, 1}, false, 30},
+        {{0, 180, 30}, {1, 1, 1}, true, -30}, {{0, 0, 0}, {-1, 1, 1}, true, 0},  {{0, 0, 180}, {1, 1, 1}, false, 180},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.euler.y << " " << c.euler.z << " " << c.scale.x);
@@ -370,8 +368,10 @@ public:
         setenv(name, value.c_str(), 1);
     }
     ~ScopedEnv() {
-        if (had_) setenv(name_, old_.c_str(), 1);
-        else unsetenv(name_);
+        if (had_)
+            setenv(name_, old_.c_str(), 1);
+        else
+            unsetenv(name_);
     }
 
 private:
@@ -431,7 +431,8 @@ TEST_F(FrontEndFixture, ScreenshotOfASmallSceneShowsTheWorldAndTheWidgets) {
     bar.value = 3;
     bar.fillColor = {0, 1, 0, 1};
 
-    const std::string png = (std::filesystem::temp_directory_path() / ("botrush_shot_" + std::to_string(getpid()) + ".png")).string();
+    const std::string png =
+        (std::filesystem::temp_directory_path() / ("botrush_shot_" + std::to_string(getpid()) + ".png")).string();
     DesktopOptions options;
     options.frames = 3;
     options.screenshot = png;
@@ -466,8 +467,10 @@ TEST_F(FrontEndFixture, ScreenshotOfASmallSceneShowsTheWorldAndTheWidgets) {
     EXPECT_GT(yellow, 500);
     SDL_FreeSurface(shot);
     // BR_KEEP_SHOT=1 keeps the picture to look at.
-    if (HasFailure() || std::getenv("BR_KEEP_SHOT")) std::cerr << "screenshot kept at " << png << "\n";
-    else std::filesystem::remove(png);
+    if (HasFailure() || std::getenv("BR_KEEP_SHOT"))
+        std::cerr << "screenshot kept at " << png << "\n";
+    else
+        std::filesystem::remove(png);
 }
 
 // The window opens as the player left it last time: its size, and full screen or not. A
@@ -479,7 +482,8 @@ TEST_F(FrontEndFixture, TheWindowOpensAsThePlayerLeftIt) {
     ScopedEnv display("DISPLAY", x.Display());
     ScopedEnv driver("SDL_VIDEODRIVER", "x11");
     ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
-    const std::string file = (std::filesystem::temp_directory_path() / ("botrush_window_" + std::to_string(getpid()) + ".json")).string();
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("botrush_window_" + std::to_string(getpid()) + ".json")).string();
     // Runs the window for a few frames in a child process (see the screenshot test) and
     // gives back what it reported.
     auto run = [&](const std::string& before) {
@@ -805,7 +809,8 @@ TEST_F(FrontEndFixture, AFittedLabelKeepsAnyTextInsideItsBox) {
         l.color = {0, 1, 0, 1};
         ++row;
     }
-    const std::string png = (std::filesystem::temp_directory_path() / ("botrush_fit_" + std::to_string(getpid()) + ".png")).string();
+    const std::string png =
+        (std::filesystem::temp_directory_path() / ("botrush_fit_" + std::to_string(getpid()) + ".png")).string();
     DesktopOptions options;
     options.frames = 2;
     options.screenshot = png;
@@ -827,14 +832,18 @@ TEST_F(FrontEndFixture, AFittedLabelKeepsAnyTextInsideItsBox) {
             const int r = (y - 40) / 90;  // the row whose band the pixel is in (tops at 60 + 90 r)
             const bool inBox = r >= 0 && r < row && x >= 100 - 2 && x < 100 + boxW + 2 && y >= 60 + 90 * r - 2 &&
                                y < 60 + 90 * r + boxH + 2;
-            if (inBox) ++inside[r];
-            else ++outside;
+            if (inBox)
+                ++inside[r];
+            else
+                ++outside;
         }
     SDL_FreeSurface(shot);
     for (int r = 0; r < row; ++r) EXPECT_GT(inside[r], 50) << "row " << r << " shows nothing";
     EXPECT_EQ(outside, 0) << "text drawn outside its box";
-    if (HasFailure() || std::getenv("BR_KEEP_SHOT")) std::cerr << "screenshot kept at " << png << "\n";
-    else std::filesystem::remove(png);
+    if (HasFailure() || std::getenv("BR_KEEP_SHOT"))
+        std::cerr << "screenshot kept at " << png << "\n";
+    else
+        std::filesystem::remove(png);
 }
 
 // Writes the store and loses the window's focus in the same frame, a moment after the last

@@ -23,8 +23,8 @@ public:
         int fds[2];
         if (pipe(fds) != 0) return;
         const std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
-                              nullptr};
+        const char* argv[] = {"Xvfb",        "-displayfd", fd.c_str(), "-screen", "0",
+                              "1280x720x24", "-nolisten",  "tcp",      nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
@@ -45,9 +45,12 @@ public:
         while (std::chrono::steady_clock::now() < until) {
             const ssize_t n = read(fds[0], &ch, 1);
             if (n == 1 && ch == '\n') break;
-            if (n == 1) number += ch;
-            else if (n == 0) break;
-            else std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (n == 1)
+                number += ch;
+            else if (n == 0)
+                break;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         close(fds[0]);
         if (!number.empty()) display_ = ":" + number;

@@ -2,25 +2,22 @@
 // state, in a headless run and from a real window; a broken recording is refused clearly.
 #include "platform/files/recording.h"
 
+#include <SDL2/SDL.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
-#include <SDL2/SDL.h>
-
 #include <chrono>
-#include <thread>
-
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "app/game_settings.h"
 #include "platform/program/runner.h"
 #include "platform/services/store.h"
-#include "tests/program_run.h"
 #include "tests/platform/desktop/xvfb.h"
+#include "tests/program_run.h"
 #include "tests/support/child_process.h"
 
 extern char** environ;
@@ -109,7 +106,8 @@ TEST(Recording, BrokenRecordingsAreRefusedWithExitCode2) {
         {"[" + header + ", " + dt + R"(, {"frame": 3, "covered": 0.5}])",
          "left the recording at frame 3: the recording has a video covering the game there, and the replay has none"},
         {R"([{"frame": 0, "recording": {"version": 1, "seed": 1, "scene": 0, "frames": 1000000000000, "ads": "local",
-            "adResult": "finished", "videos": "headless", "screen": [1280, 720], "store": {}}}, )" + dt + "]",
+            "adResult": "finished", "videos": "headless", "screen": [1280, 720], "store": {}}}, )" +
+             dt + "]",
          "asks for 1000000000000 frames, more than a session runs (at most 21600000, 100 hours at 60 frames a second)"},
     };
     TempDir dir;
@@ -328,21 +326,21 @@ TEST(Recording, WindowSessionWithAVideoReplaysHeadless) {
     Xvfb x;
     BR_NEED_X_SERVER(!x.Display().empty());
     TempDir dir;
-    const int code = RunInWindow(x.Display(),
-                                 {"--assets", BR_SOURCE_DIR "/assets", "--data-dir", dir / "data", "--scene", "2",
-                                  "--ads", "ready", "--frames", "300", "--record", dir / "rec.json", "--dump",
-                                  dir / "window.json"},
-                                 [] {
-                                     // The menu's coins video button, top right; Esc closes the video early.
-                                     Pause(1200);
-                                     PushMouse(SDL_MOUSEBUTTONDOWN, 1108, 62);
-                                     Pause(100);
-                                     PushMouse(SDL_MOUSEBUTTONUP, 1108, 62);
-                                     Pause(1500);
-                                     PushKey(SDL_KEYDOWN, SDLK_ESCAPE);
-                                     Pause(100);
-                                     PushKey(SDL_KEYUP, SDLK_ESCAPE);
-                                 });
+    const int code =
+        RunInWindow(x.Display(),
+                    {"--assets", BR_SOURCE_DIR "/assets", "--data-dir", dir / "data", "--scene", "2", "--ads", "ready",
+                     "--frames", "300", "--record", dir / "rec.json", "--dump", dir / "window.json"},
+                    [] {
+                        // The menu's coins video button, top right; Esc closes the video early.
+                        Pause(1200);
+                        PushMouse(SDL_MOUSEBUTTONDOWN, 1108, 62);
+                        Pause(100);
+                        PushMouse(SDL_MOUSEBUTTONUP, 1108, 62);
+                        Pause(1500);
+                        PushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+                        Pause(100);
+                        PushKey(SDL_KEYUP, SDLK_ESCAPE);
+                    });
     ASSERT_EQ(code, 0);
     const json recording = json::parse(Slurp(dir / "rec.json"));
     // How many frames the video covers follows the machine's pace; that it covered some does not.

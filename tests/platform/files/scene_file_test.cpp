@@ -1,6 +1,7 @@
 #include "platform/files/scene_file.h"
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"
@@ -57,8 +58,10 @@ class SceneHopper : public Script {
     BR_SCRIPT(SceneHopper)
     bool background = false;
     void FrameTick() override {
-        if (background) LoadSceneInBackground(1);
-        else LoadScene(1);
+        if (background)
+            LoadSceneInBackground(1);
+        else
+            LoadScene(1);
     }
 };
 void SceneHopper::Describe(TypeBuilder<SceneHopper>& t) { BR_FIELD(t, background); }
@@ -161,7 +164,8 @@ const BrokenCase kBroken[] = {
     {"float field given a string",
      R"({"objects": [{"name": "A", "components": [{"type": "LoaderProbe", "speed": "fast"}]}]})",
      "/objects/0/components/0/speed", "expected a number, got a string"},
-    {"dangling reference", R"({"objects": [{"name": "A", "components": [{"type": "LoaderProbe", "target": "Ghost"}]}]})",
+    {"dangling reference",
+     R"({"objects": [{"name": "A", "components": [{"type": "LoaderProbe", "target": "Ghost"}]}]})",
      "/objects/0/components/0/target", "nothing is named 'Ghost'"},
     {"dangling reference in a list",
      R"({"objects": [{"name": "A", "components": [{"type": "LoaderProbe", "list": ["A", "Ghost"]}]}]})",
@@ -182,8 +186,8 @@ const BrokenCase kBroken[] = {
     {"colour out of range",
      R"({"objects": [{"name": "A", "components": [{"type": "LoaderProbe", "tint": [1, 2, 0]}]}]})",
      "/objects/0/components/0/tint/1", "colour parts go from 0 to 1"},
-    {"object without a name", R"({"objects": [{"name": "A", "children": [{"tag": "x"}]}]})",
-     "/objects/0/children/0", "needs a \"name\""},
+    {"object without a name", R"({"objects": [{"name": "A", "children": [{"tag": "x"}]}]})", "/objects/0/children/0",
+     "needs a \"name\""},
     {"unknown object key", R"({"objects": [{"name": "A", "postion": [0, 0, 0]}]})", "/objects/0/postion",
      "unknown key 'postion'"},
     {"vector of the wrong size", R"({"objects": [{"name": "A", "position": [0, 0]}]})", "/objects/0/position",
@@ -195,11 +199,9 @@ const BrokenCase kBroken[] = {
      "from 0.001 to 1, not 1e-30"},
     {"number too large for a double", R"({"objects": [{"name": "A", "position": [1e400, 0, 0]}]})", "bad JSON",
      "number overflow"},
-    {"nesting deeper than any scene", kDeepNesting.c_str(), "bad JSON",
-     "nested deeper than 256 levels"},
+    {"nesting deeper than any scene", kDeepNesting.c_str(), "bad JSON", "nested deeper than 256 levels"},
     // Values Box2D stops on, each where the file sets it.
-    {"negative damping",
-     R"({"objects": [{"name": "A", "components": [{"type": "RigidBody", "linearDamping": -1}]}]})",
+    {"negative damping", R"({"objects": [{"name": "A", "components": [{"type": "RigidBody", "linearDamping": -1}]}]})",
      "/objects/0/components/0/linearDamping", "from 0 to 1e+06, got -1"},
     {"negative friction", R"({"objects": [{"name": "A", "components": [{"type": "BoxCollider", "friction": -1}]}]})",
      "/objects/0/components/0/friction", "from 0 to 1e+06"},
@@ -280,9 +282,7 @@ TEST_F(LoaderFixture, ABrokenSceneAskedForDuringPlayStopsTheRun) {
     }
 }
 
-TEST_F(LoaderFixture, MissingSceneIsAnError) {
-    EXPECT_THROW(LoadSceneFiles(engine, kAssets, 42), SceneFileError);
-}
+TEST_F(LoaderFixture, MissingSceneIsAnError) { EXPECT_THROW(LoadSceneFiles(engine, kAssets, 42), SceneFileError); }
 
 TEST_F(LoaderFixture, SetFieldFromJsonReportsTheProblem) {
     engine.SetScene(LoadSceneFiles(engine, kAssets, 3));

@@ -199,7 +199,9 @@ std::vector<std::string> References(const json& state) {
                     const json& v = fields[f.name];
                     switch (f.kind) {
                         case FieldKind::Object:
-                        case FieldKind::ComponentRef: add(v); break;
+                        case FieldKind::ComponentRef:
+                            add(v);
+                            break;
                         case FieldKind::ObjectList:
                         case FieldKind::ComponentList:
                             for (const json& e : v) add(e);
@@ -207,7 +209,8 @@ std::vector<std::string> References(const json& state) {
                         case FieldKind::BindingList:
                             for (const json& b : v) add(b["target"]);
                             break;
-                        default: break;
+                        default:
+                            break;
                     }
                 }
             }
@@ -237,8 +240,8 @@ TEST(StateDump, EveryObjectOfALevelRunHasAPathOfItsOwn) {
     for (int run = 0; run < 2; ++run) {
         const fs::path out = dir / ("dump" + std::to_string(run) + ".json");
         const std::string cmd = std::string(BR_BINARY) + " --headless --scene 1 --frames 3000 --seed 3 --input " +
-                                (dir / "events.json").string() + " --data-dir " + (dir / "data").string() +
-                                " --dump " + out.string() + " 2>" + (dir / "stderr").string();
+                                (dir / "events.json").string() + " --data-dir " + (dir / "data").string() + " --dump " +
+                                out.string() + " 2>" + (dir / "stderr").string();
         const int status = std::system(cmd.c_str());
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Slurp(dir / "stderr");
         dumps[run] = Slurp(out);

@@ -1,15 +1,15 @@
 // The mixer's levels, what sources play, and the sound device on SDL_mixer.
+#include "platform/media/audio.h"
+
+#include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-
-#include <SDL2/SDL_mixer.h>
 
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/desktop/sdl_audio.h"
-#include "platform/media/audio.h"
 
 namespace br {
 namespace {
@@ -99,7 +99,8 @@ TEST(SdlAudioTest, ResamplingChangesLengthAndKeepsTheWave) {
 TEST(SdlAudioTest, PlaysOverlapOnTheDeviceAndMissingSoundsAreToldOnce) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     std::vector<std::string> reports;
-    SdlAudioOutput out(std::string(BR_SOURCE_DIR) + "/assets/sounds", [&](const std::string& m) { reports.push_back(m); });
+    SdlAudioOutput out(std::string(BR_SOURCE_DIR) + "/assets/sounds",
+                       [&](const std::string& m) { reports.push_back(m); });
     if (!out.Opened()) GTEST_SKIP() << "no audio device, not even SDL's dummy one";
     out.SetGroupVolume("Effects", 0.5f);
     for (float pitch : {1.0f, 0.9f, 1.1f, 1.1f}) out.Play({"explosion"}, pitch, 1, "Effects");

@@ -1,4 +1,6 @@
 // The widget rules that the game's scripts rely on.
+#include "platform/media/ui.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +8,6 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/script.h"
-#include "platform/media/ui.h"
 
 namespace br {
 namespace {
@@ -86,7 +87,11 @@ TEST(TextInputTest, StaysValidUtf8WithinItsLimitWhateverArrives) {
     } cases[] = {
         {"plain", "Neo", "Neo"},
         {"two-byte and four-byte characters", "\xc3\xa9\xf0\x9f\xa4\x96", "\xc3\xa9\xf0\x9f\xa4\x96"},
-        {"stray continuation byte", "a\x80" "b", "a\xef\xbf\xbd" "b"},
+        {"stray continuation byte",
+         "a\x80"
+         "b",
+         "a\xef\xbf\xbd"
+         "b"},
         {"cut-off sequence", "ab\xe2\x82", "ab\xef\xbf\xbd\xef\xbf\xbd"},
         {"overlong slash", "\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},
         {"surrogate half", "\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},

@@ -1,3 +1,5 @@
+#include "platform/physics/physics.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/script.h"
-#include "platform/physics/physics.h"
 
 namespace br {
 namespace {
@@ -88,14 +89,16 @@ struct PhysicsFixture : ::testing::Test {
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.RunFrame(kStep);
     }
-    bool FoundAt(Vec2 p, float r = 0.05f, LayerMask m = LayerMask{0xFFFFFFFFu}) { return World().OverlapCircle(p, r, m); }
+    bool FoundAt(Vec2 p, float r = 0.05f, LayerMask m = LayerMask{0xFFFFFFFFu}) {
+        return World().OverlapCircle(p, r, m);
+    }
 };
 
 // --- contacts -----------------------------------------------------------------------
 
 struct ContactCase {
     const char* name;
-    int groundBody;       // what the falling box lands on
+    int groundBody;  // what the falling box lands on
     bool groundTrigger;
     bool colliderOnChild;  // the falling box's collider sits on a child of its body's object
 };
@@ -187,8 +190,10 @@ TEST_F(PhysicsFixture, ObjectDestroyedByItsOwnReactionIsStillToldToTheOtherSide)
         SceneObject* target = nullptr;
         auto makeShot = [&] { shot = &Box("shot", {0, 2}, {0.2f, 0.2f}, RigidBody::Dynamic); };
         auto makeTarget = [&] { target = &Box("target", {0, 0}, {1, 1}, RigidBody::Dynamic); };
-        if (shotFirst) makeShot(), makeTarget();
-        else makeTarget(), makeShot();
+        if (shotFirst)
+            makeShot(), makeTarget();
+        else
+            makeTarget(), makeShot();
         target->Get<RigidBody>()->gravityScale = 0;
         shot->Get<RigidBody>()->gravityScale = 0;
         shot->Get<RigidBody>()->SetVelocity({0, -10});
@@ -275,45 +280,46 @@ TEST_F(PhysicsFixture, LayersThatDoNotMeetPassThroughEachOther) {
 }
 
 TEST_F(PhysicsFixture, OverlapQueryRespectsLayerMaskAndRadius) {
-  // A few colliders on the asked-for layers are looked at one by one, many through the
-  // broad phase: the answers must not differ.
-  for (bool crowded : {false, true}) {
-    SCOPED_TRACE(crowded ? "crowded layers" : "sparse layers");
-    Start();
-    Box("floor", {0, 0}, {2, 2}, kNoBody, kGround);              // x, y in [-1, 1]
-    Box("bot", {10, 0}, {1, 1}, RigidBody::Kinematic, kBot);      // x in [9.5, 10.5]
-    Box("coin", {0, 10}, {1, 1}, kNoBody, kDefault, true);        // a trigger counts too
-    // A long ledge that starts far left and reaches past a short step that starts after it.
-    Box("ledge", {-20, 5}, {30, 1}, kNoBody, kGround);            // x in [-35, -5]
-    Box("step", {-10, 5}, {1, 1}, kNoBody, kGround);              // x in [-10.5, -9.5]
-    if (crowded)
-        for (int i = 0; i < 100; ++i)
-            for (int layer : {kGround, kBot, kDefault}) Box("far", {100.0f + 2 * i, 50.0f * layer}, {1, 1}, kNoBody, layer);
-    Frames(1);
-    struct Case {
-        Vec2 center;
-        float radius;
-        LayerMask mask;
-        bool found;
-    } cases[] = {
-        {{0, 0}, 0.1f, Mask({kGround}), true},       // centre inside
-        {{0, 2.5f}, 1.4f, Mask({kGround}), false},   // 1.5 above the top: out of reach
-        {{0, 2.5f}, 1.6f, Mask({kGround}), true},
-        {{2.0f, 2.0f}, 1.3f, Mask({kGround}), false},  // the corner is 1.41 away
-        {{2.0f, 2.0f}, 1.5f, Mask({kGround}), true},
-        {{0, 0}, 5, Mask({kBot, kPlayer}), false},   // the floor is not on the mask
-        {{8, 0}, 1.6f, Mask({kBot}), true},
-        {{8, 0}, 1.6f, Mask({kGround}), false},
-        {{0, 10}, 0.1f, Mask({kDefault}), true},
-        {{0, 0}, 1, LayerMask{}, false},
-        {{-6, 5}, 0.1f, Mask({kGround}), true},      // on the ledge, right of the step
-        {{-4, 5}, 0.5f, Mask({kGround}), false},     // half a metre right of the ledge's end
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "(" << c.center.x << ", " << c.center.y << ") r " << c.radius);
-        EXPECT_EQ(World().OverlapCircle(c.center, c.radius, c.mask), c.found);
+    // A few colliders on the asked-for layers are looked at one by one, many through the
+    // broad phase: the answers must not differ.
+    for (bool crowded : {false, true}) {
+        SCOPED_TRACE(crowded ? "crowded layers" : "sparse layers");
+        Start();
+        Box("floor", {0, 0}, {2, 2}, kNoBody, kGround);           // x, y in [-1, 1]
+        Box("bot", {10, 0}, {1, 1}, RigidBody::Kinematic, kBot);  // x in [9.5, 10.5]
+        Box("coin", {0, 10}, {1, 1}, kNoBody, kDefault, true);    // a trigger counts too
+        // A long ledge that starts far left and reaches past a short step that starts after it.
+        Box("ledge", {-20, 5}, {30, 1}, kNoBody, kGround);  // x in [-35, -5]
+        Box("step", {-10, 5}, {1, 1}, kNoBody, kGround);    // x in [-10.5, -9.5]
+        if (crowded)
+            for (int i = 0; i < 100; ++i)
+                for (int layer : {kGround, kBot, kDefault})
+                    Box("far", {100.0f + 2 * i, 50.0f * layer}, {1, 1}, kNoBody, layer);
+        Frames(1);
+        struct Case {
+            Vec2 center;
+            float radius;
+            LayerMask mask;
+            bool found;
+        } cases[] = {
+            {{0, 0}, 0.1f, Mask({kGround}), true},      // centre inside
+            {{0, 2.5f}, 1.4f, Mask({kGround}), false},  // 1.5 above the top: out of reach
+            {{0, 2.5f}, 1.6f, Mask({kGround}), true},
+            {{2.0f, 2.0f}, 1.3f, Mask({kGround}), false},  // the corner is 1.41 away
+            {{2.0f, 2.0f}, 1.5f, Mask({kGround}), true},
+            {{0, 0}, 5, Mask({kBot, kPlayer}), false},  // the floor is not on the mask
+            {{8, 0}, 1.6f, Mask({kBot}), true},
+            {{8, 0}, 1.6f, Mask({kGround}), false},
+            {{0, 10}, 0.1f, Mask({kDefault}), true},
+            {{0, 0}, 1, LayerMask{}, false},
+            {{-6, 5}, 0.1f, Mask({kGround}), true},   // on the ledge, right of the step
+            {{-4, 5}, 0.5f, Mask({kGround}), false},  // half a metre right of the ledge's end
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "(" << c.center.x << ", " << c.center.y << ") r " << c.radius);
+            EXPECT_EQ(World().OverlapCircle(c.center, c.radius, c.mask), c.found);
+        }
     }
-  }
 }
 
 TEST_F(PhysicsFixture, ColliderThatChangesLayerIsFoundOnItsNewLayerOnly) {
@@ -352,9 +358,15 @@ TEST_F(PhysicsFixture, OverlapQuerySeesChangesMadeSinceTheLastQuery) {
         ASSERT_TRUE(FoundAt({0, 0}, 0.1f, Mask({kGround})));
         ASSERT_TRUE(FoundAt({5, 0}, 0.1f, Mask({kGround})));
         switch (c.change) {
-            case MoveGround: ground.SetPosition({20, 0, 0}); break;
-            case MoveCart: cart.SetPosition({-20, 0, 0}); break;
-            case HideGround: ground.SetShown(false); break;
+            case MoveGround:
+                ground.SetPosition({20, 0, 0});
+                break;
+            case MoveCart:
+                cart.SetPosition({-20, 0, 0});
+                break;
+            case HideGround:
+                ground.SetShown(false);
+                break;
         }
         EXPECT_EQ(FoundAt(c.at, 0.1f, Mask({kGround})), c.found);
     }
@@ -406,7 +418,8 @@ TEST_F(PhysicsFixture, TriggersThatIgnoreALayerMeetNothingOnIt) {
         Frames(5);
         std::vector<std::string> heard = feelerLog.triggers;
         std::sort(heard.begin(), heard.end());
-        EXPECT_EQ(heard, ignore ? (std::vector<std::string>{"hero"}) : (std::vector<std::string>{"floor", "hero", "plate"}));
+        EXPECT_EQ(heard,
+                  ignore ? (std::vector<std::string>{"hero"}) : (std::vector<std::string>{"floor", "hero", "plate"}));
         EXPECT_EQ(zoneLog.triggers, std::vector<std::string>{"bot"});
     }
 }
@@ -537,7 +550,9 @@ TEST_F(PhysicsFixture, HiddenThenShownIsANewContact) {
     SceneObject& flame = Box("flame", {0, 0.5f}, {2, 2}, kNoBody, kDefault, true);
     SceneObject& saw = Box("saw", {0.2f, 0.5f}, {2, 2}, RigidBody::Kinematic, kDefault, true);
     Frames(5);
-    auto count = [&](const std::string& name) { return std::count(heroLog.triggers.begin(), heroLog.triggers.end(), name); };
+    auto count = [&](const std::string& name) {
+        return std::count(heroLog.triggers.begin(), heroLog.triggers.end(), name);
+    };
     ASSERT_EQ(count("flame"), 1);
     ASSERT_EQ(count("saw"), 1);
     flame.SetShown(false);
@@ -636,7 +651,9 @@ TEST_F(PhysicsFixture, ImpulseChangesVelocityByImpulseOverMass) {
         float mass;
         Vec2 boxSize;
         bool colliderFirst, colliderOnChild;
-    } cases[] = {{1, {1, 1}, false, false}, {0.5f, {3, 3}, false, false}, {4, {0.2f, 0.2f}, true, false},
+    } cases[] = {{1, {1, 1}, false, false},
+                 {0.5f, {3, 3}, false, false},
+                 {4, {0.2f, 0.2f}, true, false},
                  {2, {1, 1}, false, true}};
     float x = 0;
     for (const Case& c : cases) {
@@ -848,9 +865,10 @@ TEST_F(PhysicsFixture, WhatAScriptWritesIsHeldToWhatTheWorldCopesWith) {
         return s;
     }();
     EXPECT_EQ(reports.size(), 5u) << all;
-    for (const char* told : {"RigidBody on 'damped': linearDamping", "BoxCollider on 'slippery': friction",
-                             "RigidBody on 'light': mass must be from 1e-06", "BoxCollider on 'huge': the shape reaches beyond",
-                             "BoxCollider on 'far': the shape reaches beyond"})
+    for (const char* told :
+         {"RigidBody on 'damped': linearDamping", "BoxCollider on 'slippery': friction",
+          "RigidBody on 'light': mass must be from 1e-06", "BoxCollider on 'huge': the shape reaches beyond",
+          "BoxCollider on 'far': the shape reaches beyond"})
         EXPECT_NE(all.find(told), std::string::npos) << told << "\n" << all;
 }
 

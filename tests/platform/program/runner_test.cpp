@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/core/scene.h"
@@ -26,9 +26,9 @@ const std::string kAssets = BR_SOURCE_DIR "/tests/fixtures/assets";
 // --- flags ------------------------------------------------------------------------------
 
 TEST(RunnerFlags, ReadsEveryFlag) {
-    const RunOptions o = ParseArgs({"--headless", "--scene", "2", "--frames=30", "--dt", "0.02", "--seed", "7",
-                                    "--data-dir", "d", "--assets", "a", "--input", "i.json", "--dump", "-",
-                                    "--ads", "never", "--ad-result=skipped"});
+    const RunOptions o =
+        ParseArgs({"--headless", "--scene", "2", "--frames=30", "--dt", "0.02", "--seed", "7", "--data-dir", "d",
+                   "--assets", "a", "--input", "i.json", "--dump", "-", "--ads", "never", "--ad-result=skipped"});
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.scene, 2);
     EXPECT_EQ(o.frames, 30);
@@ -44,8 +44,8 @@ TEST(RunnerFlags, ReadsEveryFlag) {
     EXPECT_EQ(ParseArgs({}).ads, AdNetworkMode::Local);
     EXPECT_EQ(ParseArgs({}).adResult, ShowResult::Finished);
 
-    const RunOptions w = ParseArgs({"--screenshot", "s.png", "--frames", "5", "--debug", "--fullscreen", "--width",
-                                    "800", "--height", "600"});
+    const RunOptions w = ParseArgs(
+        {"--screenshot", "s.png", "--frames", "5", "--debug", "--fullscreen", "--width", "800", "--height", "600"});
     EXPECT_FALSE(w.headless);
     EXPECT_EQ(w.desktop.screenshot, "s.png");
     EXPECT_EQ(w.desktop.frames, 5);
@@ -127,12 +127,14 @@ TEST(RunnerInput, RefusesBadEvents) {
         {R"([{"frame": 0, "call": "RunnerProbe.Hit", "arg": true}])", "takes no \"arg\""},
         {R"([{"frame": 0, "set": "RunnerProbe.sped", "value": 1}])", "RunnerProbe has no public field 'sped'"},
         {R"([{"frame": 0, "set": "RunnerProbe.speed"}])", "needs a \"value\""},
-        {R"([{"frame": 0, "set": "RunnerProbe.counter", "value": 1.5}])", "RunnerProbe.counter is a counter, a whole number"},
+        {R"([{"frame": 0, "set": "RunnerProbe.counter", "value": 1.5}])",
+         "RunnerProbe.counter is a counter, a whole number"},
         {R"([{"frame": 0, "click": "A", "up": "A"}])", "more than one action"},
         {R"([{"frame": 0, "jump": "A"}])", "has no action"},
         // The list of actions names every one, a recording's too.
-        {R"([{"frame": 0, "jump": "A"}])", "(one of call, click, down, up, type, set, move, store, snapshot, pointer, "
-                                           "key, typed; in a recording also recording, dt, covered, closeVideo)"},
+        {R"([{"frame": 0, "jump": "A"}])",
+         "(one of call, click, down, up, type, set, move, store, snapshot, pointer, "
+         "key, typed; in a recording also recording, dt, covered, closeVideo)"},
         {R"([{"frame": 0, "click": "A", "text": "x"}])", "unknown key 'text'"},
         {R"([{"frame": 0, "move": "A", "to": [1]}])", "needs \"to\""},
         {R"([{"frame": 0, "store": {"k": 1.5}}])", "key 'k': a stored value is a whole number"},
@@ -289,7 +291,8 @@ TEST_F(InputFixture, EventsNamingNothingStopTheRun) {
         {R"([{"frame": 0, "set": "RunnerProbe.speed", "value": "fast"}])", "/value: expected a number"},
         {R"([{"frame": 0, "set": "RunnerProbe.target", "value": "Ghost"}])", "nothing is named 'Ghost'"},
         // What the physics engine would fail on is refused as the scene loader refuses it.
-        {R"([{"frame": 0, "set": "RigidBody.linearDamping", "value": -1}])", "/value: expected a number from 0 to 1e+06"},
+        {R"([{"frame": 0, "set": "RigidBody.linearDamping", "value": -1}])",
+         "/value: expected a number from 0 to 1e+06"},
         {R"([{"frame": 0, "set": "BoxCollider.size", "value": [1e30, 1]}])", "/value/0: expected a number from -1e+06"},
     };
     for (const auto& c : cases) {
@@ -388,9 +391,9 @@ TEST(Program, TheAdFlagsReachTheMenusCoinsVideo) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flags);
         fs::remove(dir.path / "store.json");
-        const ProgramResult r = RunBotrush(dir, std::string("--headless --scene 2 --frames 10 --dump - ") + c.flags +
-                                                    " --data-dir " + dir.path.string() + " --input " +
-                                                    (dir.path / "watch.json").string());
+        const ProgramResult r =
+            RunBotrush(dir, std::string("--headless --scene 2 --frames 10 --dump - ") + c.flags + " --data-dir " +
+                                dir.path.string() + " --input " + (dir.path / "watch.json").string());
         ASSERT_EQ(r.code, 0) << r.err;
         const json f = json::parse(r.out)["final"];
         const json& ads = f["ads"];
@@ -410,7 +413,8 @@ TEST(Program, TheAdFlagsReachTheMenusCoinsVideo) {
 TEST(Program, BrokenInputGivesExitCodeTwo) {
     TempDir dir;
     fs::create_directories(dir.path / "assets/scenes");
-    std::ofstream(dir.path / "assets/scenes/0.json") << R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})";
+    std::ofstream(dir.path / "assets/scenes/0.json")
+        << R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})";
     std::ofstream(dir.path / "events.json") << R"([{"frame": 0, "call": "Nobody.Nothing"}])";
     // Files too big to hold: counted before their events are built, and sized before read.
     {
@@ -427,7 +431,8 @@ TEST(Program, BrokenInputGivesExitCodeTwo) {
         std::string message;
     } cases[] = {
         {"--headless --frames 1 --assets " + (dir.path / "assets").string(),
-         (dir.path / "assets/scenes/0.json").string() + ": /objects/0/components/0/type: unknown component type 'Nope'"},
+         (dir.path / "assets/scenes/0.json").string() +
+             ": /objects/0/components/0/type: unknown component type 'Nope'"},
         {"--headless --frobnicate", "unknown flag '--frobnicate'"},
         {"--headless --assets " + kAssets + " --input " + (dir.path / "events.json").string(),
          "unknown class 'Nobody'"},
@@ -439,12 +444,14 @@ TEST(Program, BrokenInputGivesExitCodeTwo) {
         {"--headless --assets " + kAssets + " --input " + (dir.path / "huge.json").string(),
          "huge.json: is larger than 64 MB, the most a recording or input file may be"},
         // The data folder comes last: a folder name longer than the system allows.
-        {"--headless --frames 1 --assets " + kAssets + data + " --data-dir " + (dir.path / std::string(300, 'd')).string(),
+        {"--headless --frames 1 --assets " + kAssets + data + " --data-dir " +
+             (dir.path / std::string(300, 'd')).string(),
          "cannot be made: File name too long"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
-        const ProgramResult r = RunBotrush(dir, c.args.find("--data-dir") == std::string::npos ? c.args + data : c.args);
+        const ProgramResult r =
+            RunBotrush(dir, c.args.find("--data-dir") == std::string::npos ? c.args + data : c.args);
         EXPECT_EQ(r.code, 2);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
@@ -476,8 +483,8 @@ TEST(Program, SaysWhatItCannotDoAndDatesSnapshotsByTheirFrame) {
          "reached nothing: scene 0 shows no MainMenuBTN (--strict)", nullptr},
         {"an event after the last frame, strict", "--strict", R"([{"frame": 9, "snapshot": "late"}])", true, 2,
          "1 input event(s) come after the last frame and did not run (--strict)", nullptr},
-        {"snapshots dated by their frame", "--dt 0.25", R"([{"frame": 0, "snapshot": "a"}, {"frame": 2, "snapshot": "b"}])",
-         true, 0, "",
+        {"snapshots dated by their frame", "--dt 0.25",
+         R"([{"frame": 0, "snapshot": "a"}, {"frame": 2, "snapshot": "b"}])", true, 0, "",
          [](const json& d) {
              EXPECT_EQ(d["snapshots"][0]["frame"], 0);
              EXPECT_EQ(d["snapshots"][0]["gameTime"], 0.0);

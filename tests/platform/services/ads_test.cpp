@@ -179,14 +179,16 @@ TEST_F(AdsFixture, BannerStatesAndTheDump) {
     Frames(1);
 
     const auto ads = DumpState(engine, "s", 0)["ads"];
-    EXPECT_EQ(ads.dump(), R"({"supported":true,"initialisations":[{"frame":0,"gameId":"7654321","testMode":true}],)"
-                          R"("banner":{"state":"destroyed","placement":"Banner1","position":"bottomCenter"},)"
-                          R"("shows":[{"frame":30,"placement":"rewardedVideo","resultHandler":false,"result":"finished"}]})");
+    EXPECT_EQ(ads.dump(),
+              R"({"supported":true,"initialisations":[{"frame":0,"gameId":"7654321","testMode":true}],)"
+              R"("banner":{"state":"destroyed","placement":"Banner1","position":"bottomCenter"},)"
+              R"("shows":[{"frame":30,"placement":"rewardedVideo","resultHandler":false,"result":"finished"}]})");
 
     // A service that keeps no record still says whether it is supported.
     engine.SetAds(std::make_unique<UnsupportedAds>());
-    EXPECT_EQ(DumpState(engine, "s", 0)["ads"].dump(),
-              R"({"supported":false,"initialisations":[],"banner":{"state":"none","placement":null,"position":null},"shows":[]})");
+    EXPECT_EQ(
+        DumpState(engine, "s", 0)["ads"].dump(),
+        R"({"supported":false,"initialisations":[],"banner":{"state":"none","placement":null,"position":null},"shows":[]})");
 }
 
 }  // namespace

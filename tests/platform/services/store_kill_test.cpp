@@ -45,7 +45,8 @@ std::string Slurp(const fs::path& p) {
 std::string InputThatSavesOften() {
     std::string events = "[";
     auto add = [&](long long frame, const std::string& action) {
-        events += (events.size() > 1 ? ",\n" : "") + std::string("{\"frame\": ") + std::to_string(frame) + ", " + action + "}";
+        events += (events.size() > 1 ? ",\n" : "") + std::string("{\"frame\": ") + std::to_string(frame) + ", " +
+                  action + "}";
     };
     for (int k = 0; k < 7; ++k) add(5 + 10 * k, "\"click\": \"BuyButton" + std::to_string(k) + "\"");
     add(80, "\"click\": \"StartButton\"");

@@ -1,7 +1,6 @@
 #include "platform/services/store.h"
 
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -95,7 +94,7 @@ TEST_F(StoreFixture, ChangesReachTheDiskAtTheEndOfTheirFrameAtMostFourTimesASeco
     const float dt = 1.0f / 60;
 
     engine.RunFrame(dt);
-    EXPECT_FALSE(fs::exists(File()));  // nothing changed, nothing written
+    EXPECT_FALSE(fs::exists(File()));      // nothing changed, nothing written
     engine.Stored().SetInt("BUTTONS", 1);  // as a handler in the next frame's input would
     engine.RunFrame(dt);
     EXPECT_EQ(onDisk(), 1);
@@ -369,11 +368,11 @@ TEST_F(StoreFixture, AnyKeyAndAnyBytesComeBackExactly) {
     const std::vector<std::pair<std::string, std::string>> strings{
         {"", "empty key"},
         {"a/b ~ \"quoted\" \\ {}", "slashes and quotes"},
-        {"\xff\xfe key", "\xff\xfe"},                // not UTF-8 at all
-        {"nul\0inside"s, "nul\0byte\0"s},             // NUL bytes
-        {"surrogate", "\xed\xa0\x80"},               // encoded surrogate: not text
+        {"\xff\xfe key", "\xff\xfe"},      // not UTF-8 at all
+        {"nul\0inside"s, "nul\0byte\0"s},  // NUL bytes
+        {"surrogate", "\xed\xa0\x80"},     // encoded surrogate: not text
         {"overlong", "\xc0\xaf"},
-        {"cut", "ab\xe2\x82"},                        // a character cut short
+        {"cut", "ab\xe2\x82"},  // a character cut short
         {"emoji \xf0\x9f\x98\x80", "\xf0\x9f\x98\x80 \xe2\x82\xac"},
         {"NICKNAME", "Ann\nLine\ttab"},
     };
@@ -409,7 +408,7 @@ TEST_F(StoreFixture, AFailedSaveSaysSoAndKeepsTheChangesForTheNextTry) {
     EXPECT_NE(told.find("could not be saved"), std::string::npos);
     told.clear();
     EXPECT_FALSE(s.SaveIfChanged());  // still unsaved, so tried again
-    EXPECT_EQ(told, "");  // told once, not at every try: the engine retries on its own
+    EXPECT_EQ(told, "");              // told once, not at every try: the engine retries on its own
     EXPECT_EQ(copied, 0) << "a save that failed was passed on as saved";
 }
 
