@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/program_run.h"
+#include "tests/support/dump_lookup.h"
 
 namespace {
 using brtest::RunBotrush;
@@ -15,13 +16,7 @@ using brtest::TempDir;
 using brtest::Write;
 using json = nlohmann::json;
 
-const json& Object(const json& snapshot, const std::string& name) {
-    for (const json& o : snapshot["objects"])
-        if (o["name"] == name) return o;
-    static const json none;
-    ADD_FAILURE() << "no " << name;
-    return none;
-}
+const json& Object(const json& snapshot, const std::string& name) { return brtest::DumpObject(snapshot, name); }
 
 std::string Tip(const json& snapshot) {
     const json& o = Object(snapshot, "ShopTipText");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/program_run.h"
+#include "tests/support/dump_lookup.h"
 
 namespace {
 using brtest::RunBotrush;
@@ -14,13 +15,7 @@ using brtest::TempDir;
 using brtest::Write;
 using json = nlohmann::json;
 
-const json& Object(const json& snapshot, const std::string& path) {
-    for (const json& o : snapshot["objects"])
-        if (o["path"] == path) return o;
-    static const json none;
-    ADD_FAILURE() << "no " << path;
-    return none;
-}
+const json& Object(const json& snapshot, const std::string& path) { return brtest::DumpObject(snapshot, path, "path"); }
 
 TEST(AmmoBadge, ShowsTheHeldWeaponAndGoesWithTheControls) {
     TempDir dir;
