@@ -1,6 +1,6 @@
 #include "ads/AdsBANNER.h"
 
-void AdsBANNER::Describe(br::TypeBuilder<AdsBANNER>& t) { t.Field("placementId", &AdsBANNER::placementId); }
+void AdsBANNER::Describe(br::TypeBuilder<AdsBANNER>& t) { BR_FIELD(t, placementId); }
 BR_REGISTER(AdsBANNER);
 
 void AdsBANNER::OnActivate() {

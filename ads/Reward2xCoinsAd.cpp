@@ -5,8 +5,8 @@
 #include "platform/services/store.h"
 
 void Reward2xCoinsAd::Describe(br::TypeBuilder<Reward2xCoinsAd>& t) {
-    t.Field("player_script", &Reward2xCoinsAd::player_script);
-    t.Field("placementId", &Reward2xCoinsAd::placementId);
+    BR_FIELD(t, player_script);
+    BR_FIELD(t, placementId);
     t.Handler("ShowRewardedVideo", &Reward2xCoinsAd::ShowRewardedVideo);
 }
 BR_REGISTER(Reward2xCoinsAd);

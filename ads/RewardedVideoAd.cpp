@@ -8,8 +8,8 @@
 int RewardedVideoAd::rewardCoin = 0;
 
 void RewardedVideoAd::Describe(br::TypeBuilder<RewardedVideoAd>& t) {
-    t.Field("placementId", &RewardedVideoAd::placementId);
-    t.Field("rewardedCoins", &RewardedVideoAd::rewardedCoins);
+    BR_FIELD(t, placementId);
+    BR_FIELD(t, rewardedCoins);
     t.Static("rewardCoin", &RewardedVideoAd::rewardCoin);
     t.Handler("ShowRewardedVideo", &RewardedVideoAd::ShowRewardedVideo);
     t.Method("OnActivate", &RewardedVideoAd::OnActivate);  // re-run 2 s after a reward

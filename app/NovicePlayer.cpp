@@ -23,11 +23,6 @@
 namespace game {
 namespace {
 
-const std::string* const kBotTag = br::InternTag("BOT");
-const std::string* const kAmmoCoinTag = br::InternTag("CoinAMMO");
-const std::string* const kTimeCoinTag = br::InternTag("COINTIME");
-const std::string* const kArmourCoinTag = br::InternTag("CoinARMOR");
-
 using br::Engine;
 using br::SceneObject;
 using br::ScreenInput;

@@ -56,8 +56,6 @@ public:
         long long frame = 0;
         int lives = 0;  // lives begun before it
     };
-    const std::vector<Life>& Lives() const { return lives_; }
-    const std::vector<Purchase>& Purchases() const { return purchases_; }
 
 private:
     struct ByWeapon {

@@ -20,6 +20,12 @@
 
 namespace game {
 
+// The tags the players look for in the level.
+inline const std::string* const kBotTag = br::InternTag("BOT");
+inline const std::string* const kAmmoCoinTag = br::InternTag("CoinAMMO");
+inline const std::string* const kTimeCoinTag = br::InternTag("COINTIME");
+inline const std::string* const kArmourCoinTag = br::InternTag("CoinARMOR");
+
 class ScreenPlayer : public br::AutoPlayer {
 public:
     ScreenPlayer(uint64_t seed, std::string kind);

@@ -1,14 +1,40 @@
 #include "app/game_settings.h"
 
-// The build sets these from its cache variables of the same names (CMakeLists.txt).
-#ifndef BR_PRIVACY_URL
-#error "BR_PRIVACY_URL is a build setting"
+// The build sets these from its cache variables of the same names (CMakeLists.txt), and the
+// version from the project's.
+#if !defined(BR_VERSION) || !defined(BR_AD_GAME_ID) || !defined(BR_PRIVACY_URL)
+#error "BR_VERSION, BR_AD_GAME_ID and the addresses are build settings"
 #endif
 
 namespace game {
 
+const char* Version() { return BR_VERSION; }
+const char* AdGameId() { return BR_AD_GAME_ID; }
 const char* PrivacyPolicyURL() { return BR_PRIVACY_URL; }
 const char* InstagramURL() { return BR_INSTAGRAM_URL; }
 const char* YouTubeURL() { return BR_YOUTUBE_URL; }
+
+br::GameFacts ProgramFacts() {
+    br::GameFacts f;
+    f.command = "botrush";
+    f.version = Version();
+    f.title = "Bot Rush";
+    f.dataFolder = "BotRush";
+    f.installedAssets = "share/games/botrush";
+    f.scenes = "0 title, 1 level, 2 main menu";
+    f.players =
+        "expert (the\n"
+        "                      default), novice (a first-time player), novideo (never watches\n"
+        "                      a video)";
+    f.adGameId = AdGameId();
+    f.videoPlacement = "rewardedVideo";
+    // The house advert: a factory of the game's own bots.
+    f.adArt.videoSprites = {"bot_basic", "bot_coin", "bot_red"};
+    f.adArt.bannerSprite = "bot_basic";
+    f.adArt.title = "MEGA BOT FACTORY";
+    f.adArt.videoLines = {"Build them.", "Break them.", "Build them bigger."};
+    f.adArt.bannerLine = "Build your own bot army!";
+    return f;
+}
 
 }  // namespace game

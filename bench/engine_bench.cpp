@@ -19,7 +19,7 @@ class BenchTicker : public br::Script {
     void FrameTick() override { travelled += speed * FrameTime(); }
     void PhysicsTick() override { travelled += 0.001f; }
 };
-void BenchTicker::Describe(br::TypeBuilder<BenchTicker>& t) { t.Field("speed", &BenchTicker::speed); }
+void BenchTicker::Describe(br::TypeBuilder<BenchTicker>& t) { BR_FIELD(t, speed); }
 BR_REGISTER(BenchTicker);
 
 struct BenchWorld {

@@ -26,7 +26,7 @@ class BenchLink : public br::Script {
     BR_SCRIPT(BenchLink)
     br::ObjectRef target;
 };
-void BenchLink::Describe(br::TypeBuilder<BenchLink>& t) { t.Field("target", &BenchLink::target); }
+void BenchLink::Describe(br::TypeBuilder<BenchLink>& t) { BR_FIELD(t, target); }
 BR_REGISTER(BenchLink);
 
 std::string Slurp(const fs::path& p) {

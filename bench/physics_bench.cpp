@@ -34,7 +34,7 @@ class Faller : public br::Script {
 private:
     br::Ref<br::RigidBody> rb;
 };
-void Faller::Describe(br::TypeBuilder<Faller>& t) { t.Field("landings", &Faller::landings); }
+void Faller::Describe(br::TypeBuilder<Faller>& t) { BR_FIELD(t, landings); }
 BR_REGISTER(Faller);
 
 br::Vec2 Place(int i, int n) {

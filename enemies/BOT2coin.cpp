@@ -11,7 +11,7 @@ constexpr int kCoinsPaid = 2;
 
 void BOT2coin::Describe(br::TypeBuilder<BOT2coin>& t) {
     DescribeShared(t);
-    t.Field("coinEffect", &BOT2coin::coinEffect);
+    BR_FIELD(t, coinEffect);
     t.Method("Die2", &BOT2coin::Die2);
 }
 BR_REGISTER(BOT2coin);

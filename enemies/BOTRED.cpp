@@ -13,7 +13,7 @@ constexpr float kBlastSeconds = 0.2f;  // how long the blast copy stays
 
 void BOTRED::Describe(br::TypeBuilder<BOTRED>& t) {
     DescribeShared(t);
-    t.Field("explosionCircle", &BOTRED::explosionCircle);
+    BR_FIELD(t, explosionCircle);
     t.Method("Die", &BOTRED::Die);
 }
 BR_REGISTER(BOTRED);

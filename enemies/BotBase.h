@@ -50,14 +50,14 @@ protected:
     // The fields that the scene data sets, in their order, up to deathEffect.
     template <class C>
     static void DescribeShared(br::TypeBuilder<C>& t) {
-        t.Field("speed", &BotBase::speed);
-        t.Field("health", &BotBase::health);
-        t.Field("verticalImpulse", &BotBase::verticalImpulse);
-        t.Field("IsGrounded", &BotBase::IsGrounded);
-        t.Field("groundRadius", &BotBase::groundRadius);
-        t.Field("Ground", &BotBase::Ground);
-        t.Field("groundCheck", &BotBase::groundCheck);
-        t.Field("deathEffect", &BotBase::deathEffect);
+        BR_FIELD(t, speed);
+        BR_FIELD(t, health);
+        BR_FIELD(t, verticalImpulse);
+        BR_FIELD(t, IsGrounded);
+        BR_FIELD(t, groundRadius);
+        BR_FIELD(t, Ground);
+        BR_FIELD(t, groundCheck);
+        BR_FIELD(t, deathEffect);
     }
 
     br::ObjectRef player;         // the hero, as found at activation

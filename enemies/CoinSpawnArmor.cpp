@@ -1,6 +1,6 @@
 #include "enemies/CoinSpawnArmor.h"
 
-void CoinSpawnArmor::Describe(br::TypeBuilder<CoinSpawnArmor>& t) { t.Field("coinARMOR", &CoinSpawnArmor::coinARMOR); }
+void CoinSpawnArmor::Describe(br::TypeBuilder<CoinSpawnArmor>& t) { BR_FIELD(t, coinARMOR); }
 BR_REGISTER(CoinSpawnArmor);
 
 CoinSpawnArmor::CoinSpawnArmor() : StretchSpawner({.minX = 21, .maxX = 21.1f}) {}

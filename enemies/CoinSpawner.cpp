@@ -1,8 +1,8 @@
 #include "enemies/CoinSpawner.h"
 
 void CoinSpawner::Describe(br::TypeBuilder<CoinSpawner>& t) {
-    t.Field("coinAMMO", &CoinSpawner::coinAMMO);
-    t.Field("spawnRate", &CoinSpawner::spawnRate);
+    BR_FIELD(t, coinAMMO);
+    BR_FIELD(t, spawnRate);
 }
 BR_REGISTER(CoinSpawner);
 

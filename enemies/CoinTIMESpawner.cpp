@@ -1,8 +1,8 @@
 #include "enemies/CoinTIMESpawner.h"
 
 void CoinTIMESpawner::Describe(br::TypeBuilder<CoinTIMESpawner>& t) {
-    t.Field("coinTIME", &CoinTIMESpawner::coinTIME);
-    t.Field("spawnRate", &CoinTIMESpawner::spawnRate);
+    BR_FIELD(t, coinTIME);
+    BR_FIELD(t, spawnRate);
 }
 BR_REGISTER(CoinTIMESpawner);
 

@@ -1,8 +1,8 @@
 #include "enemies/EnSpawn2.h"
 
 void EnSpawn2::Describe(br::TypeBuilder<EnSpawn2>& t) {
-    t.Field("Enemy", &EnSpawn2::Enemy);
-    t.Field("spawnRate", &EnSpawn2::spawnRate);
+    BR_FIELD(t, Enemy);
+    BR_FIELD(t, spawnRate);
 }
 BR_REGISTER(EnSpawn2);
 

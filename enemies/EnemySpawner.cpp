@@ -1,8 +1,8 @@
 #include "enemies/EnemySpawner.h"
 
 void EnemySpawner::Describe(br::TypeBuilder<EnemySpawner>& t) {
-    t.Field("Enemy", &EnemySpawner::Enemy);
-    t.Field("spawnRate", &EnemySpawner::spawnRate);
+    BR_FIELD(t, Enemy);
+    BR_FIELD(t, spawnRate);
 }
 BR_REGISTER(EnemySpawner);
 

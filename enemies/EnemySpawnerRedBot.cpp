@@ -1,8 +1,8 @@
 #include "enemies/EnemySpawnerRedBot.h"
 
 void EnemySpawnerRedBot::Describe(br::TypeBuilder<EnemySpawnerRedBot>& t) {
-    t.Field("Enemy", &EnemySpawnerRedBot::Enemy);
-    t.Field("spawnRate", &EnemySpawnerRedBot::spawnRate);
+    BR_FIELD(t, Enemy);
+    BR_FIELD(t, spawnRate);
 }
 BR_REGISTER(EnemySpawnerRedBot);
 

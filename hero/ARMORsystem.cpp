@@ -1,6 +1,6 @@
 #include "hero/ARMORsystem.h"
 
-void ARMORsystem::Describe(br::TypeBuilder<ARMORsystem>& t) { t.Field("slider", &ARMORsystem::slider); }
+void ARMORsystem::Describe(br::TypeBuilder<ARMORsystem>& t) { BR_FIELD(t, slider); }
 BR_REGISTER(ARMORsystem);
 
 void ARMORsystem::SetMaxHealth(int health) {

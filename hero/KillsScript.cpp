@@ -5,7 +5,7 @@
 int KillsScript::killsValue = 0;
 
 void KillsScript::Describe(br::TypeBuilder<KillsScript>& t) {
-    t.Field("kills", &KillsScript::kills);
+    BR_FIELD(t, kills);
     t.Static("killsValue", &KillsScript::killsValue);
 }
 BR_REGISTER(KillsScript);

@@ -5,7 +5,7 @@
 int ScoreScript::coinsValue = 0;
 
 void ScoreScript::Describe(br::TypeBuilder<ScoreScript>& t) {
-    t.Field("coins", &ScoreScript::coins);
+    BR_FIELD(t, coins);
     t.Static("coinsValue", &ScoreScript::coinsValue);
 }
 BR_REGISTER(ScoreScript);

@@ -17,7 +17,7 @@ const bool kBankOnStart = br::Engine::AddStartHook([](br::Engine& engine, int fi
 }  // namespace
 
 void TotalCoinsValue::Describe(br::TypeBuilder<TotalCoinsValue>& t) {
-    t.Field("totalcoinsValue", &TotalCoinsValue::totalcoinsValue);
+    BR_FIELD(t, totalcoinsValue);
     t.Static("totalCoins", &TotalCoinsValue::totalCoins);
 }
 BR_REGISTER(TotalCoinsValue);

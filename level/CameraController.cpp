@@ -3,9 +3,9 @@
 #include <cmath>
 
 void CameraController::Describe(br::TypeBuilder<CameraController>& t) {
-    t.Field("dumping", &CameraController::dumping);
-    t.Field("offset", &CameraController::offset);
-    t.Field("isLeft", &CameraController::isLeft);
+    BR_FIELD(t, dumping);
+    BR_FIELD(t, offset);
+    BR_FIELD(t, isLeft);
 }
 BR_REGISTER(CameraController);
 

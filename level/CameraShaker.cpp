@@ -7,12 +7,12 @@ br::Ref<CameraShaker> CameraShaker::Instance;
 std::map<std::string, CameraShaker*> CameraShaker::instanceList;
 
 void CameraShaker::Describe(br::TypeBuilder<CameraShaker>& t) {
-    t.Field("aS", &CameraShaker::aS);
-    t.Field("explSound", &CameraShaker::explSound);
-    t.Field("DefaultPosInfluence", &CameraShaker::DefaultPosInfluence);
-    t.Field("DefaultRotInfluence", &CameraShaker::DefaultRotInfluence);
-    t.Field("RestPositionOffset", &CameraShaker::RestPositionOffset);
-    t.Field("RestRotationOffset", &CameraShaker::RestRotationOffset);
+    BR_FIELD(t, aS);
+    BR_FIELD(t, explSound);
+    BR_FIELD(t, DefaultPosInfluence);
+    BR_FIELD(t, DefaultRotInfluence);
+    BR_FIELD(t, RestPositionOffset);
+    BR_FIELD(t, RestRotationOffset);
 }
 BR_REGISTER(CameraShaker);
 

@@ -1,6 +1,6 @@
 #include "level/SAW.h"
 
-void SAW::Describe(br::TypeBuilder<SAW>& t) { t.Field("rotationSpeed", &SAW::rotationSpeed); }
+void SAW::Describe(br::TypeBuilder<SAW>& t) { BR_FIELD(t, rotationSpeed); }
 BR_REGISTER(SAW);
 
 // About its own z axis.

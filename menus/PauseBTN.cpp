@@ -1,15 +1,15 @@
 #include "menus/PauseBTN.h"
 
 void PauseBTN::Describe(br::TypeBuilder<PauseBTN>& t) {
-    t.Field("pauseButton", &PauseBTN::pauseButton);
-    t.Field("resumeButton", &PauseBTN::resumeButton);
-    t.Field("restartButton", &PauseBTN::restartButton);
-    t.Field("pauseText", &PauseBTN::pauseText);
-    t.Field("leftbtn", &PauseBTN::leftbtn);
-    t.Field("rightbtn", &PauseBTN::rightbtn);
-    t.Field("jumpbtn", &PauseBTN::jumpbtn);
-    t.Field("firebtn", &PauseBTN::firebtn);
-    t.Field("player_script", &PauseBTN::player_script);
+    BR_FIELD(t, pauseButton);
+    BR_FIELD(t, resumeButton);
+    BR_FIELD(t, restartButton);
+    BR_FIELD(t, pauseText);
+    BR_FIELD(t, leftbtn);
+    BR_FIELD(t, rightbtn);
+    BR_FIELD(t, jumpbtn);
+    BR_FIELD(t, firebtn);
+    BR_FIELD(t, player_script);
     t.Handler("PauseButtonDown", &PauseBTN::PauseButtonDown);
     t.Handler("ResumeButtonDown", &PauseBTN::ResumeButtonDown);
 }

@@ -7,8 +7,8 @@
 #include "platform/services/ads.h"
 
 void StartGameBTN::Describe(br::TypeBuilder<StartGameBTN>& t) {
-    t.Field("loadingScreen", &StartGameBTN::loadingScreen);
-    t.Field("playerAnim", &StartGameBTN::playerAnim);
+    BR_FIELD(t, loadingScreen);
+    BR_FIELD(t, playerAnim);
     t.Handler("StartGame", &StartGameBTN::StartGame);
 }
 BR_REGISTER(StartGameBTN);

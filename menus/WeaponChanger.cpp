@@ -1,6 +1,5 @@
 #include "menus/WeaponChanger.h"
 
-#include "app/game_settings.h"
 #include "hero/TotalCoinsValue.h"
 #include "platform/core/scene_object.h"
 #include "platform/media/audio.h"
@@ -13,25 +12,25 @@ bool StoredOn(const br::Store& stored, const char* key) { return stored.GetInt(k
 }  // namespace
 
 void WeaponChanger::Describe(br::TypeBuilder<WeaponChanger>& t) {
-    t.Field("isShipGunSold", &WeaponChanger::isShipGunSold);
-    t.Field("backpack", &WeaponChanger::backpack);
-    t.Field("settings", &WeaponChanger::settings);
-    t.Field("guns", &WeaponChanger::guns);
-    t.Field("buttons", &WeaponChanger::buttons);
-    t.Field("playerguns", &WeaponChanger::playerguns);
-    t.Field("shootgun", &WeaponChanger::shootgun);
-    t.Field("granade", &WeaponChanger::granade);
-    t.Field("okBTN", &WeaponChanger::okBTN);
-    t.Field("instbtn", &WeaponChanger::instbtn);
-    t.Field("privacypolicybtn", &WeaponChanger::privacypolicybtn);
-    t.Field("youtubebtn", &WeaponChanger::youtubebtn);
-    t.Field("inputfield", &WeaponChanger::inputfield);
-    t.Field("musictoggle", &WeaponChanger::musictoggle);
-    t.Field("activebuttons", &WeaponChanger::activebuttons);
-    t.Field("nickname", &WeaponChanger::nickname);
-    t.Field("yournameTXT", &WeaponChanger::yournameTXT);
-    t.Field("yournickname", &WeaponChanger::yournickname);
-    t.Field("Mixer", &WeaponChanger::Mixer);
+    BR_FIELD(t, isShipGunSold);
+    BR_FIELD(t, backpack);
+    BR_FIELD(t, settings);
+    BR_FIELD(t, guns);
+    BR_FIELD(t, buttons);
+    BR_FIELD(t, playerguns);
+    BR_FIELD(t, shootgun);
+    BR_FIELD(t, granade);
+    BR_FIELD(t, okBTN);
+    BR_FIELD(t, instbtn);
+    BR_FIELD(t, privacypolicybtn);
+    BR_FIELD(t, youtubebtn);
+    BR_FIELD(t, inputfield);
+    BR_FIELD(t, musictoggle);
+    BR_FIELD(t, activebuttons);
+    BR_FIELD(t, nickname);
+    BR_FIELD(t, yournameTXT);
+    BR_FIELD(t, yournickname);
+    BR_FIELD(t, Mixer);
     t.Handler("buyShipGun", &WeaponChanger::buyShipGun);
     t.Handler("buyFireGun", &WeaponChanger::buyFireGun);
     t.Handler("buyAGRGun", &WeaponChanger::buyAGRGun);
@@ -165,10 +164,19 @@ void WeaponChanger::ApplyStoredSwitches(const br::Store& stored, br::Mixer& mixe
     mixer.SetFloat("Effects", StoredOn(stored, "SoundEffectsEnabled") ? kOnDb : kOffDb);
 }
 
+namespace {
+WeaponChanger::WebPages& Pages() {
+    static WeaponChanger::WebPages pages;
+    return pages;
+}
+}  // namespace
+
+void WeaponChanger::SetWebPages(WebPages pages) { Pages() = std::move(pages); }
+
 // The addresses are the game's own build settings; nothing typed in the game reaches them.
-void WeaponChanger::PrivacyPolicy() { App().OpenURL(game::PrivacyPolicyURL()); }
-void WeaponChanger::Instagram() { App().OpenURL(game::InstagramURL()); }
-void WeaponChanger::YouTube() { App().OpenURL(game::YouTubeURL()); }
+void WeaponChanger::PrivacyPolicy() { App().OpenURL(Pages().privacyPolicy); }
+void WeaponChanger::Instagram() { App().OpenURL(Pages().instagram); }
+void WeaponChanger::YouTube() { App().OpenURL(Pages().youtube); }
 
 // The panel's two switches carry no field of their own: each is the switch below this
 // object that tells the handler of its kind.

@@ -68,6 +68,13 @@ class WeaponChanger : public br::Script {
     // an earlier session stays off on the title screen too.
     static void ApplyStoredSwitches(const br::Store& stored, br::Mixer& mixer);
 
+    // The game's three web pages, which the link buttons open: the program hands in its
+    // build settings at start (app/main.cpp).
+    struct WebPages {
+        std::string privacyPolicy, instagram, youtube;
+    };
+    static void SetWebPages(WebPages pages);
+
 private:
     void Purchase(int entry);
     void ShowPreview(int level);

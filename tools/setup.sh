@@ -12,7 +12,7 @@ fi
 packages=(build-essential cmake ninja-build pkg-config ccache
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core
   libbox2d-dev nlohmann-json3-dev libstb-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth clang-14 libclang-rt-14-dev python3-matplotlib)
+  xvfb xauth clang-14 clang-format libclang-rt-14-dev python3-matplotlib)
 $packaging && packages+=(dpkg-dev debhelper lintian desktop-file-utils appstream git)
 missing=()
 for p in "${packages[@]}"; do

@@ -3,9 +3,9 @@
 #include "weapons/Launch.h"
 
 void Bullet1::Describe(br::TypeBuilder<Bullet1>& t) {
-    t.Field("speed", &Bullet1::speed);
-    t.Field("damage", &Bullet1::damage);
-    t.Field("rb", &Bullet1::rb);
+    BR_FIELD(t, speed);
+    BR_FIELD(t, damage);
+    BR_FIELD(t, rb);
 }
 BR_REGISTER(Bullet1);
 

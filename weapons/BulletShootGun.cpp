@@ -3,9 +3,9 @@
 #include "weapons/Launch.h"
 
 void BulletShootGun::Describe(br::TypeBuilder<BulletShootGun>& t) {
-    t.Field("speed", &BulletShootGun::speed);
-    t.Field("damage", &BulletShootGun::damage);
-    t.Field("rb", &BulletShootGun::rb);
+    BR_FIELD(t, speed);
+    BR_FIELD(t, damage);
+    BR_FIELD(t, rb);
 }
 BR_REGISTER(BulletShootGun);
 

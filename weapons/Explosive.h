@@ -25,10 +25,10 @@ protected:
     // object that the explosion hides (or, for the AGR shell, none that is read).
     template <class C>
     static void DescribeBlast(br::TypeBuilder<C>& t, const char* bodyName, br::ObjectRef C::*body) {
-        t.Field("explosionEffect", &Explosive::explosionEffect);
-        t.Field("explosionCircle", &Explosive::explosionCircle);
+        BR_FIELD(t, explosionEffect);
+        BR_FIELD(t, explosionCircle);
         t.Field(bodyName, body);
-        t.Field("explSpawn", &Explosive::explSpawn);
+        BR_FIELD(t, explSpawn);
     }
 
 private:

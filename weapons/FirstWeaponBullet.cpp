@@ -3,9 +3,9 @@
 #include "weapons/Launch.h"
 
 void FirstWeaponBullet::Describe(br::TypeBuilder<FirstWeaponBullet>& t) {
-    t.Field("speed", &FirstWeaponBullet::speed);
-    t.Field("damage", &FirstWeaponBullet::damage);
-    t.Field("rb", &FirstWeaponBullet::rb);
+    BR_FIELD(t, speed);
+    BR_FIELD(t, damage);
+    BR_FIELD(t, rb);
 }
 BR_REGISTER(FirstWeaponBullet);
 

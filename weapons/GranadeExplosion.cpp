@@ -9,8 +9,8 @@ constexpr float kBlastSeconds = 0.2f;
 
 void GranadeExplosion::Describe(br::TypeBuilder<GranadeExplosion>& t) {
     DescribeBlast(t, "Granade", &GranadeExplosion::Granade);
-    t.Field("rb", &GranadeExplosion::rb);
-    t.Field("speed", &GranadeExplosion::speed);
+    BR_FIELD(t, rb);
+    BR_FIELD(t, speed);
 }
 BR_REGISTER(GranadeExplosion);
 

@@ -4,9 +4,9 @@
 #include "weapons/Launch.h"
 
 void LASERGUN::Describe(br::TypeBuilder<LASERGUN>& t) {
-    t.Field("speed", &LASERGUN::speed);
-    t.Field("damage", &LASERGUN::damage);
-    t.Field("rb", &LASERGUN::rb);
+    BR_FIELD(t, speed);
+    BR_FIELD(t, damage);
+    BR_FIELD(t, rb);
 }
 BR_REGISTER(LASERGUN);
 

@@ -9,8 +9,8 @@ constexpr float kRearmSeconds = 0.11f;  // from an explosion to the re-run of ac
 
 void MineExplosion::Describe(br::TypeBuilder<MineExplosion>& t) {
     DescribeBlast(t, "landMine", &MineExplosion::landMine);
-    t.Field("rb", &MineExplosion::rb);
-    t.Field("speed", &MineExplosion::speed);
+    BR_FIELD(t, rb);
+    BR_FIELD(t, speed);
     t.Method("OnActivate", &MineExplosion::OnActivate);
 }
 BR_REGISTER(MineExplosion);

@@ -18,17 +18,17 @@ int OfferCount(int level) { return level + 2; }
 }  // namespace
 
 void Portal::Describe(br::TypeBuilder<Portal>& t) {
-    t.Field("Gun1", &Portal::Gun1);
-    t.Field("Gun2", &Portal::Gun2);
-    t.Field("Gun3", &Portal::Gun3);
-    t.Field("Gun4", &Portal::Gun4);
-    t.Field("Gun5", &Portal::Gun5);
-    t.Field("Gun6", &Portal::Gun6);
-    t.Field("Mine", &Portal::Mine);
-    t.Field("Gran", &Portal::Gran);
-    t.Field("Gun9", &Portal::Gun9);
-    t.Field("check", &Portal::check);
-    t.Field("isShipGunSold", &Portal::isShipGunSold);
+    BR_FIELD(t, Gun1);
+    BR_FIELD(t, Gun2);
+    BR_FIELD(t, Gun3);
+    BR_FIELD(t, Gun4);
+    BR_FIELD(t, Gun5);
+    BR_FIELD(t, Gun6);
+    BR_FIELD(t, Mine);
+    BR_FIELD(t, Gran);
+    BR_FIELD(t, Gun9);
+    BR_FIELD(t, check);
+    BR_FIELD(t, isShipGunSold);
     t.Method("OnActivate", &Portal::OnActivate);
 }
 BR_REGISTER(Portal);

@@ -19,37 +19,37 @@ constexpr float kFlameSeconds = 3;
 }  // namespace
 
 void Weapon::Describe(br::TypeBuilder<Weapon>& t) {
-    t.Field("gun1_script", &Weapon::gun1_script);
-    t.Field("gun2_script", &Weapon::gun2_script);
-    t.Field("gun3_script", &Weapon::gun3_script);
-    t.Field("gun4_script", &Weapon::gun4_script);
-    t.Field("gun5_script", &Weapon::gun5_script);
-    t.Field("gun6_script", &Weapon::gun6_script);
-    t.Field("mine7_script", &Weapon::mine7_script);
-    t.Field("granade8_script", &Weapon::granade8_script);
-    t.Field("gun9_script", &Weapon::gun9_script);
-    t.Field("player_script", &Weapon::player_script);
-    t.Field("firePoint", &Weapon::firePoint);
-    t.Field("bulletPrefab", &Weapon::bulletPrefab);
-    t.Field("bulletPrefab2", &Weapon::bulletPrefab2);
-    t.Field("bulletPrefab3", &Weapon::bulletPrefab3);
-    t.Field("bulletPrefab4", &Weapon::bulletPrefab4);
-    t.Field("bulletPrefab5", &Weapon::bulletPrefab5);
-    t.Field("bulletPrefab6", &Weapon::bulletPrefab6);
-    t.Field("minePrefab7", &Weapon::minePrefab7);
-    t.Field("granadePrefab8", &Weapon::granadePrefab8);
-    t.Field("bulletPrefab9", &Weapon::bulletPrefab9);
-    t.Field("flameEffect", &Weapon::flameEffect);
-    t.Field("flameCollider", &Weapon::flameCollider);
-    t.Field("aS", &Weapon::aS);
-    t.Field("LaserSound", &Weapon::LaserSound);
-    t.Field("shotgunSound", &Weapon::shotgunSound);
-    t.Field("rocketlauncherSound", &Weapon::rocketlauncherSound);
-    t.Field("fireshot", &Weapon::fireshot);
-    t.Field("minigunSound", &Weapon::minigunSound);
-    t.Field("granadelauncher", &Weapon::granadelauncher);
-    t.Field("shipgun", &Weapon::shipgun);
-    t.Field("ammoCount", &Weapon::ammoCount);
+    BR_FIELD(t, gun1_script);
+    BR_FIELD(t, gun2_script);
+    BR_FIELD(t, gun3_script);
+    BR_FIELD(t, gun4_script);
+    BR_FIELD(t, gun5_script);
+    BR_FIELD(t, gun6_script);
+    BR_FIELD(t, mine7_script);
+    BR_FIELD(t, granade8_script);
+    BR_FIELD(t, gun9_script);
+    BR_FIELD(t, player_script);
+    BR_FIELD(t, firePoint);
+    BR_FIELD(t, bulletPrefab);
+    BR_FIELD(t, bulletPrefab2);
+    BR_FIELD(t, bulletPrefab3);
+    BR_FIELD(t, bulletPrefab4);
+    BR_FIELD(t, bulletPrefab5);
+    BR_FIELD(t, bulletPrefab6);
+    BR_FIELD(t, minePrefab7);
+    BR_FIELD(t, granadePrefab8);
+    BR_FIELD(t, bulletPrefab9);
+    BR_FIELD(t, flameEffect);
+    BR_FIELD(t, flameCollider);
+    BR_FIELD(t, aS);
+    BR_FIELD(t, LaserSound);
+    BR_FIELD(t, shotgunSound);
+    BR_FIELD(t, rocketlauncherSound);
+    BR_FIELD(t, fireshot);
+    BR_FIELD(t, minigunSound);
+    BR_FIELD(t, granadelauncher);
+    BR_FIELD(t, shipgun);
+    BR_FIELD(t, ammoCount);
 
     t.Handler("FireButtonDown", &Weapon::FireButtonDown);
     t.Method("Bull1", &Weapon::Bull1);
@@ -59,19 +59,7 @@ void Weapon::Describe(br::TypeBuilder<Weapon>& t) {
 }
 BR_REGISTER(Weapon);
 
-WeaponPickup& Weapon::Pickup(int slot) const {
-    switch (slot) {
-        case 1: return *gun1_script;
-        case 2: return *gun2_script;
-        case 3: return *gun3_script;
-        case 4: return *gun4_script;
-        case 5: return *gun5_script;
-        case 6: return *gun6_script;
-        case 7: return *mine7_script;
-        case 8: return *granade8_script;
-        default: return *gun9_script;
-    }
-}
+WeaponPickup& Weapon::Pickup(int slot) const { return WeaponSlots::Pickup(*this, slot); }
 
 void Weapon::OnActivate() {
     ammoCount->text.clear();

@@ -22,8 +22,8 @@ protected:
     // The public fields, in the order every pickup class registers them.
     template <class C>
     static void DescribeFields(br::TypeBuilder<C>& t) {
-        t.Field("player_script", &WeaponPickup::player_script);
-        t.Field("currentAmmo", &WeaponPickup::currentAmmo);
+        BR_FIELD(t, player_script);
+        BR_FIELD(t, currentAmmo);
     }
 
 private:

@@ -10,6 +10,7 @@
 #include "weapons/GUN9.h"
 #include "weapons/Granade8.h"
 #include "weapons/MINE7.h"
+#include "weapons/Weapon.h"
 
 namespace {
 
@@ -34,16 +35,19 @@ bool WeaponSlots::Flag(const HEROSCRIPT& hero, int slot) { return hero.*kFlags[s
 br::ObjectRef& WeaponSlots::Hands(HEROSCRIPT& hero, int slot) { return hero.*kHands[slot - 1]; }
 br::ObjectRef& WeaponSlots::NoHands(HEROSCRIPT& hero, int slot) { return hero.*kNoHands[slot - 1]; }
 
-WeaponPickup& WeaponSlots::Pickup(const HEROSCRIPT& hero, int slot) {
+template <class Holder>
+WeaponPickup& WeaponSlots::Pickup(const Holder& holder, int slot) {
     switch (slot) {
-        case 1: return *hero.gun1_script;
-        case 2: return *hero.gun2_script;
-        case 3: return *hero.gun3_script;
-        case 4: return *hero.gun4_script;
-        case 5: return *hero.gun5_script;
-        case 6: return *hero.gun6_script;
-        case 7: return *hero.mine7_script;
-        case 8: return *hero.granade8_script;
-        default: return *hero.gun9_script;
+        case 1: return *holder.gun1_script;
+        case 2: return *holder.gun2_script;
+        case 3: return *holder.gun3_script;
+        case 4: return *holder.gun4_script;
+        case 5: return *holder.gun5_script;
+        case 6: return *holder.gun6_script;
+        case 7: return *holder.mine7_script;
+        case 8: return *holder.granade8_script;
+        default: return *holder.gun9_script;
     }
 }
+template WeaponPickup& WeaponSlots::Pickup(const HEROSCRIPT&, int);
+template WeaponPickup& WeaponSlots::Pickup(const Weapon&, int);

@@ -16,6 +16,8 @@ struct WeaponSlots {
     static bool Flag(const HEROSCRIPT& hero, int slot);
     static br::ObjectRef& Hands(HEROSCRIPT& hero, int slot);
     static br::ObjectRef& NoHands(HEROSCRIPT& hero, int slot);
-    // The slot's pickup; an unset reference throws like any other.
-    static WeaponPickup& Pickup(const HEROSCRIPT& hero, int slot);
+    // The slot's pickup, from either script that holds the nine references (the hero or
+    // the weapon); an unset reference throws like any other.
+    template <class Holder>
+    static WeaponPickup& Pickup(const Holder& holder, int slot);
 };

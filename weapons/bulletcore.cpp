@@ -3,8 +3,8 @@
 #include "weapons/Launch.h"
 
 void bulletcore::Describe(br::TypeBuilder<bulletcore>& t) {
-    t.Field("speed", &bulletcore::speed);
-    t.Field("rb", &bulletcore::rb);
+    BR_FIELD(t, speed);
+    BR_FIELD(t, rb);
 }
 BR_REGISTER(bulletcore);
 

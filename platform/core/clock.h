@@ -20,7 +20,6 @@ public:
     void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
     float FixedStep() const { return fixedStep_; }
     void SetFixedStep(float s) { fixedStep_ = s > 0 ? s : 0.02f; }
-    float MaxFrameStep() const { return maxFrameStep_; }
     void SetMaxFrameStep(float s) { maxFrameStep_ = s; }
     int64_t Frame() const { return frame_; }
     // Real seconds that the frames have taken, unscaled and uncapped (headless: the fixed

@@ -1,13 +1,14 @@
 #include "platform/core/engine.h"
 
-#include <iostream>
 #include <utility>
 #include <vector>
 
+#include "platform/common/message_prefix.h"
 #include "platform/core/scene.h"
 #include "platform/core/sound_output.h"
 #include "platform/services/ads.h"
 #include "platform/services/app.h"
+#include "platform/services/hint_memory.h"
 #include "platform/services/store.h"
 
 namespace br {
@@ -16,6 +17,7 @@ Engine::Engine(EngineOptions options)
     : options_(std::move(options)),
       rng_(options_.seed),
       store_(std::make_unique<Store>(options_.dataDir)),
+      hints_(std::make_unique<HintMemory>(options_.dataDir)),
       ads_(std::make_unique<LocalAdNetwork>(options_.ads, options_.headless, options_.adResult)),
       app_(std::make_unique<Application>()),
       mixer_(std::make_unique<Mixer>()),
@@ -25,6 +27,8 @@ Engine::Engine(EngineOptions options)
     app_->SetRecording(options_.keepRecords);
     store_->reporter = [this](const std::string& message) { Report(message); };
     if (!store_->LoadProblem().empty()) Report(store_->LoadProblem());
+    hints_->reporter = [this](const std::string& message) { Report(message); };
+    if (!hints_->LoadProblem().empty()) Report(hints_->LoadProblem());
 }
 
 Engine::~Engine() {
@@ -43,7 +47,7 @@ void Engine::SetAudio(std::unique_ptr<AudioOutput> audio) {
 
 void Engine::Report(const std::string& message) {
     if (reporter) reporter(message);
-    else std::cerr << "botrush: " << message << "\n";
+    else TellStandardError(message);
 }
 
 void Engine::SetScene(std::unique_ptr<Scene> scene) {
@@ -93,7 +97,9 @@ void Engine::SwapInPendingScene() {
 }
 
 void Engine::RunFrame(float realSeconds) {
-    // 0. The ad service. A video on screen stands in for the game, as it does on a phone.
+    // The one place where the order of a frame is written down.
+    // 0. The ad service takes the frame's real time. A video on screen stands in for the game,
+    // as it does on a phone: no game frame runs while it is up. Otherwise the clock takes it.
     ads_->BeginFrame(realSeconds, clock_.Frame());
     if (ads_->VideoUp()) {
         if (hooks_) hooks_->Covered(*this);
@@ -102,11 +108,13 @@ void Engine::RunFrame(float realSeconds) {
 
     clock_.BeginFrame(realSeconds);
 
-    // 1. Input.
+    // 1. Input: pointer and key events reach the widgets, which call their handlers.
     if (hooks_) hooks_->Input(*this);
     Scene& scene = *scene_;
 
-    // 2. Physics steps due for the game time that has passed.
+    // 2. The physics steps due for the game time that has passed, each one: activation of new
+    // scripts, the scripts' physics ticks, the world step, then delivery of the contacts that
+    // began in it.
     const int steps = clock_.TakeDuePhysicsSteps();
     for (int i = 0; i < steps; ++i) {
         scene.RunActivations();
@@ -115,26 +123,28 @@ void Engine::RunFrame(float realSeconds) {
         scene.DeliverContacts();
     }
 
-    // 3. Activation, then frame ticks.
+    // 3. Activation of scripts not yet activated, then the frame ticks of shown scripts.
     scene.RunActivations();
     scene.RunFrameTicks();
 
-    // 4. Delayed calls and waiting routines.
+    // 4. Delayed calls and waiting routines that have come due.
     scene.RunDueCalls();
 
-    // 5. Destroys.
+    // 5. Destroys that have come due.
     scene.RunDueDestroys();
     scene.ReleaseDestroyed();
 
-    // 6. Drawing. Before a scene load, not after: a scene that has only run its creation and
+    // 6. Drawing (desktop and web). Before a scene load, not after: a scene that has only run its creation and
     // activation still shows what its scene file says (a bank of 0, an empty name, a camera
     // not yet in place) until its first frame ticks have run.
     if (hooks_) hooks_->Draw(*this);
 
-    // 7. A scene load.
+    // 7. A scene load asked for during the frame: the new scene's scripts run their creation
+    // and activation right here, so the next frame's input meets a scene that is ready. The
+    // frame that asked for the load has shown the old scene one last time.
     SwapInPendingScene();
 
-    // 8. Stored values changed in this frame reach the disk.
+    // 8. Stored values changed in this frame reach the disk (at most a few times a second).
     store_->SaveChanges(clock_.RealTime());
 }
 

@@ -4,22 +4,9 @@
 // source, scene.cpp, also reaches physics/: a scene makes its world, steps it, has it deliver
 // its contacts and lets it go last. No header of this folder includes a physics one.
 //
-// The engine: the services, the current scene and the frame loop. One frame does, in this
-// order (the only place in the code where the order is written down; docs/architecture.md
-// follows the same steps through the folders):
-//   1. input: pointer and key events reach the widgets, which call their handlers;
-//   2. the physics steps due for the game time that has passed, each one: physics ticks of
-//      the scripts, the world step, then delivery of the contacts that began in it;
-//   3. activation of scripts not yet activated, then the frame ticks of shown scripts;
-//   4. delayed calls and waiting routines that have come due;
-//   5. destroys that have come due;
-//   6. drawing (desktop only): the scene as this frame's ticks left it;
-//   7. a scene load asked for during the frame: the new scene's scripts run their creation
-//      and activation right there, so the next frame's input meets a scene that is ready.
-//      The new scene is first drawn at the end of that next frame, once its first frame
-//      ticks have refreshed what it shows (labels, camera); the frame that asked for the
-//      load shows the old scene one last time;
-//   8. stored values that changed are written to disk (at most a few times a second).
+// The engine: the services, the current scene and the frame loop. The order of one frame is
+// written down in one place only, step by step in Engine::RunFrame (engine.cpp);
+// docs/architecture.md follows those steps through the folders.
 #pragma once
 
 #include <exception>
@@ -36,6 +23,7 @@ namespace br {
 class Scene;
 class Engine;
 class Store;
+class HintMemory;
 class Application;
 class Mixer;
 class AudioOutput;
@@ -79,6 +67,7 @@ public:
     Clock& GetClock() { return clock_; }
     Random& Rng() { return rng_; }
     Store& Stored() { return *store_; }
+    HintMemory& Hints() { return *hints_; }  // the first-time hints followed, beside the store
     AdService& Ads() { return *ads_; }
     Application& App() { return *app_; }
     Mixer& AudioMixer() { return *mixer_; }
@@ -126,6 +115,7 @@ private:
     Clock clock_;
     Random rng_;
     std::unique_ptr<Store> store_;
+    std::unique_ptr<HintMemory> hints_;
     std::unique_ptr<AdService> ads_;
     std::unique_ptr<Application> app_;
     std::unique_ptr<Mixer> mixer_;

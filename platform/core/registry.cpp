@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/common/message_prefix.h"
+
 namespace br {
 
 const FieldInfo* TypeInfo::FindField(std::string_view n) const {
@@ -27,7 +29,8 @@ void Registry::Add(const TypeInfo& t) {
         if (e == &t) return;
         if (e->name == t.name) {
             // Two classes under one name: scene files could build either. Stop at start-up.
-            std::fprintf(stderr, "botrush: two component types are registered as '%s'\n", t.name.c_str());
+            std::fprintf(stderr, "%stwo component types are registered as '%s'\n", MessagePrefix().c_str(),
+                         t.name.c_str());
             std::abort();
         }
     }

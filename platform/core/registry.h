@@ -27,7 +27,7 @@ enum class FieldKind {
     ComponentList, // std::vector<Ref<T>>
     Vec2List,      // std::vector<Vec2>
     StringList,    // std::vector<std::string>
-    Bindings,      // handlers called by a widget
+    BindingList,   // Bindings: handlers called by a widget
     Custom,        // read and written by the component's own functions
 };
 
@@ -131,7 +131,7 @@ public:
         else if constexpr (std::is_same_v<T, ImageAsset>) f.kind = FieldKind::Image;
         else if constexpr (std::is_same_v<T, AudioClip>) f.kind = FieldKind::Clip;
         else if constexpr (std::is_same_v<T, ObjectRef>) f.kind = FieldKind::Object;
-        else if constexpr (std::is_same_v<T, Bindings>) f.kind = FieldKind::Bindings;
+        else if constexpr (std::is_same_v<T, Bindings>) f.kind = FieldKind::BindingList;
         else if constexpr (std::is_same_v<T, std::vector<Vec2>>) f.kind = FieldKind::Vec2List;
         else if constexpr (std::is_same_v<T, std::vector<std::string>>) f.kind = FieldKind::StringList;
         else if constexpr (std::is_same_v<T, std::vector<ObjectRef>>) {
@@ -276,6 +276,19 @@ public:                                                                       \
     static constexpr const char* kTypeName = #Class;                          \
     static void Describe(::br::TypeBuilder<Class>& t);                        \
     const ::br::TypeInfo& Type() const override { return ::br::TypeOf<Class>(); }
+
+namespace br::detail {
+template <class Builder> struct DescribedBy;
+template <class C> struct DescribedBy<TypeBuilder<C>> { using type = C; };
+}  // namespace br::detail
+
+// Inside a Describe: a field registered under its member's own name, so the name is typed once.
+// BR_FIELD(t, speed) is t.Field("speed", &C::speed); BR_LAYER and BR_ENUM do the same for
+// Layer and Enum (BR_ENUM takes the value names after the member).
+#define BR_MEMBER_OF(t, member) &::br::detail::DescribedBy<std::remove_cvref_t<decltype(t)>>::type::member
+#define BR_FIELD(t, member) (t).Field(#member, BR_MEMBER_OF(t, member))
+#define BR_LAYER(t, member) (t).Layer(#member, BR_MEMBER_OF(t, member))
+#define BR_ENUM(t, member, ...) (t).Enum(#member, BR_MEMBER_OF(t, member), __VA_ARGS__)
 
 // In the component's .cpp file, once.
 #define BR_REGISTER(Class) static const ::br::Registrar<Class> br_registrar_##Class

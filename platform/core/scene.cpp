@@ -273,7 +273,7 @@ void CopyField(const FieldInfo& f, const Component& from, Component& to,
             for (size_t i = 0; i < n; ++i) remapComp(*f.refAt(sv, i), *f.refAt(d, i));
             break;
         }
-        case FieldKind::Bindings: {
+        case FieldKind::BindingList: {
             const auto& src = *static_cast<const Bindings*>(s);
             auto& dst = *static_cast<Bindings*>(d);
             dst = src;

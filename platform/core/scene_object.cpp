@@ -63,15 +63,6 @@ void SceneObject::SetLocalScale(Vec3 s) {
     NotifyTransformChanged({this, false});
 }
 
-Vec3 SceneObject::Position() const {
-    if (!parent_) return localPos_;
-    return parent_->ToWorld(localPos_);
-}
-
-Quat SceneObject::Rotation() const { return parent_ ? parent_->Rotation() * localRot_ : localRot_; }
-
-Vec3 SceneObject::Scale() const { return parent_ ? br::Scale(parent_->Scale(), localScale_) : localScale_; }
-
 Vec3 SceneObject::ToWorld(Vec3 local) const {
     return Position() + Rotation().Rotate(br::Scale(Scale(), local));
 }
@@ -112,8 +103,7 @@ void SceneObject::SetWorldPoseFromPhysics(Vec3 position, Quat rotation) {
         if (c->Alive()) c->NotifyTransformChanged(change);
 }
 
-void SceneObject::NotifyTransformChanged(const TransformChange& change) {
-    if (!inScene_) return;
+void SceneObject::TellTransformChanged(const TransformChange& change) {
     for (auto& c : components_)
         if (c->WantsTransformEvents()) c->OnTransformChanged(change);
     for (auto& c : children_)

@@ -68,9 +68,11 @@ public:
     void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(Quat::FromEuler(degrees)); }
     void SetLocalScale(Vec3 s);
 
-    Vec3 Position() const;
-    Quat Rotation() const;
-    Vec3 Scale() const;  // per-axis product of the scales up the tree
+    // In the header: a root's are its local values, asked for many times a frame.
+    Vec3 Position() const { return parent_ ? parent_->ToWorld(localPos_) : localPos_; }
+    Quat Rotation() const { return parent_ ? parent_->Rotation() * localRot_ : localRot_; }
+    // The per-axis product of the scales up the tree.
+    Vec3 Scale() const { return parent_ ? br::Scale(parent_->Scale(), localScale_) : localScale_; }
     Vec3 EulerAngles() const { return Rotation().ToEuler(); }
     void SetPosition(Vec3 p);
     void SetRotation(Quat q);
@@ -108,7 +110,12 @@ private:
     friend class Scene;
     void SetParentInternal(SceneObject* parent) { parent_ = parent; }
     void UpdateShownInScene(bool parentShown);
-    void NotifyTransformChanged(const TransformChange& change);
+    // Tells the components at and below this object that wish to hear of it; an object with
+    // neither components nor children (a marker such as a ground check) is passed over here.
+    void NotifyTransformChanged(const TransformChange& change) {
+        if (inScene_ && !(components_.empty() && children_.empty())) TellTransformChanged(change);
+    }
+    void TellTransformChanged(const TransformChange& change);
     void MarkDead();
 
     Scene* scene_;

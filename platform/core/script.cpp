@@ -25,6 +25,7 @@ void Script::SetTimeScale(float scale) { GetEngine().GetClock().SetTimeScale(sca
 
 Random& Script::Rng() const { return GetEngine().Rng(); }
 Store& Script::Stored() const { return GetEngine().Stored(); }
+HintMemory& Script::Hints() const { return GetEngine().Hints(); }
 PhysicsWorld& Script::Physics() const { return GetScene().Physics(); }
 AdService& Script::Ads() const { return GetEngine().Ads(); }
 Application& Script::App() const { return GetEngine().App(); }

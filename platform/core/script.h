@@ -23,6 +23,7 @@ namespace br {
 
 class Random;
 class Store;
+class HintMemory;
 class PhysicsWorld;
 class AdService;
 class Application;
@@ -60,6 +61,7 @@ protected:
     // Services.
     Random& Rng() const;
     Store& Stored() const;
+    HintMemory& Hints() const;
     PhysicsWorld& Physics() const;
     AdService& Ads() const;
     Application& App() const;

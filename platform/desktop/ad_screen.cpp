@@ -35,9 +35,9 @@ void AdBadge(Painter& p, Vec2 at, float size, bool test) {
     Label(p, text, {at.x, at.y, w, size * 1.5f}, size, kInk);
 }
 
-// The advertisement itself: "Mega Bot Factory", bots rolling off a conveyor while the
-// title pulses; t is the video's running time in seconds.
-void DrawAdvert(Painter& p, Vec2 screen, double t) {
+// The advertisement itself: the art's sprites rolling off a conveyor while the title pulses;
+// t is the video's running time in seconds.
+void DrawAdvert(Painter& p, const AdArt& art, Vec2 screen, double t) {
     const float ft = static_cast<float>(t);
     // Sky that slowly turns from dusk blue to factory violet, in bands.
     const int bands = 12;
@@ -62,26 +62,27 @@ void DrawAdvert(Painter& p, Vec2 screen, double t) {
     const float shift = std::fmod(ft * 180.0f, stripe);
     for (float x = -stripe + shift; x < screen.x; x += stripe) p.FillRect({x, floorY + 4, 24, 8}, {0.95f, 0.75f, 0.2f, 1});
 
-    // Bots rolling along, bobbing as they go.
-    static const char* const bots[] = {"bot_basic", "bot_coin", "bot_red"};
+    // The sprites rolling along, bobbing as they go.
+    const int kinds = static_cast<int>(art.videoSprites.size());
     const float size = 110;
     const float gap = 240;
-    const float run = std::fmod(ft * 180.0f, gap * 3);
-    for (int i = -1; i < static_cast<int>(screen.x / gap) + 2; ++i) {
+    const float run = kinds > 0 ? std::fmod(ft * 180.0f, gap * static_cast<float>(kinds)) : 0;
+    for (int i = -1; kinds > 0 && i < static_cast<int>(screen.x / gap) + 2; ++i) {
         const float x = static_cast<float>(i) * gap + std::fmod(run, gap) - size;
-        const int kind = ((i + static_cast<int>(run / gap)) % 3 + 3) % 3;
+        const int kind = ((i + static_cast<int>(run / gap)) % kinds + kinds) % kinds;
         const float bob = std::abs(std::sin(ft * 6.0f + static_cast<float>(i))) * 14.0f;
-        p.Picture(bots[kind], {x, floorY - size - bob + 4, size, size}, kWhite);
+        p.Picture(art.videoSprites[kind], {x, floorY - size - bob + 4, size, size}, kWhite);
     }
 
     // The pitch.
     const float pulse = 1.0f + 0.05f * std::sin(ft * 4.0f);
     const float titleSize = 84 * pulse;
-    Label(p, "MEGA BOT FACTORY", {4, centre.y - 60 + 5, screen.x, 120}, titleSize, {0, 0, 0, 0.45f});
-    Label(p, "MEGA BOT FACTORY", {0, centre.y - 60, screen.x, 120}, titleSize, kGold);
-    const char* const lines[] = {"Build them.", "Break them.", "Build them bigger."};
-    const int line = static_cast<int>(t / 1.6) % 3;
-    Label(p, lines[line], {0, centre.y + 58, screen.x, 56}, 40, kWhite);
+    Label(p, art.title, {4, centre.y - 60 + 5, screen.x, 120}, titleSize, {0, 0, 0, 0.45f});
+    Label(p, art.title, {0, centre.y - 60, screen.x, 120}, titleSize, kGold);
+    if (!art.videoLines.empty()) {
+        const size_t line = static_cast<size_t>(t / 1.6) % art.videoLines.size();
+        Label(p, art.videoLines[line], {0, centre.y + 58, screen.x, 56}, 40, kWhite);
+    }
     // A play button of the advertised game, for the picture only.
     const float bw = 300, bh = 74;
     const Rect button{(screen.x - bw) / 2, floorY + 36, bw, bh};
@@ -90,9 +91,9 @@ void DrawAdvert(Painter& p, Vec2 screen, double t) {
     Label(p, "PLAY FREE", button, 36, kWhite);
 }
 
-void DrawVideo(Painter& p, const LocalAdNetwork& ads, const LocalAdNetwork::Video& v, Vec2 screen) {
+void DrawVideo(Painter& p, const LocalAdNetwork& ads, const AdArt& art, const LocalAdNetwork::Video& v, Vec2 screen) {
     p.FillRect({0, 0, screen.x, screen.y}, kInk);
-    DrawAdvert(p, screen, v.elapsed);
+    DrawAdvert(p, art, screen, v.elapsed);
 
     // The countdown, top left: seconds until the reward, then the reward earned.
     AdBadge(p, {22, 22}, 20, ads.TestMode());
@@ -126,16 +127,16 @@ void DrawVideo(Painter& p, const LocalAdNetwork& ads, const LocalAdNetwork::Vide
     }
 }
 
-void DrawBanner(Painter& p, const LocalAdNetwork& ads, Vec2 screen, double realTime) {
+void DrawBanner(Painter& p, const LocalAdNetwork& ads, const AdArt& art, Vec2 screen, double realTime) {
     const Rect b = AdBannerRect(screen, ads.BannerAt());
     p.FillRoundedRect({b.x - 3, b.y - 3, b.w + 6, b.h + 6}, 10, kGold);
     p.FillRoundedRect(b, 8, {0.12f, 0.14f, 0.36f, 1});
     const float t = static_cast<float>(realTime);
     const float bob = std::abs(std::sin(t * 3.0f)) * 4.0f;
-    p.Picture("bot_basic", {b.x + 10, b.y + 6 - bob + 4, b.h - 12, b.h - 12}, kWhite);
-    Label(p, "MEGA BOT FACTORY", {b.x + b.h + 2, b.y + 4, 260, b.h * 0.55f}, 22, kGold, true, TextAlign::Left);
-    Label(p, "Build your own bot army!", {b.x + b.h + 2, b.y + b.h * 0.5f, 260, b.h * 0.45f}, kAdSmallestText,
-          kWhite, false, TextAlign::Left);
+    if (!art.bannerSprite.empty()) p.Picture(art.bannerSprite, {b.x + 10, b.y + 6 - bob + 4, b.h - 12, b.h - 12}, kWhite);
+    Label(p, art.title, {b.x + b.h + 2, b.y + 4, 260, b.h * 0.55f}, 22, kGold, true, TextAlign::Left);
+    Label(p, art.bannerLine, {b.x + b.h + 2, b.y + b.h * 0.5f, 260, b.h * 0.45f}, kAdSmallestText, kWhite, false,
+          TextAlign::Left);
     const Rect play{b.x + b.w - 112, b.y + 12, 100, b.h - 24};
     p.FillRoundedRect(play, 10, kGreen);
     Label(p, "PLAY", play, 20, kWhite);
@@ -175,9 +176,9 @@ bool AdVideoEvent(LocalAdNetwork& ads, const SDL_Event& e, Vec2 screen) {
     return true;
 }
 
-void DrawAds(Painter& painter, const LocalAdNetwork& ads, Vec2 screen, double realTime) {
-    if (ads.BannerShown()) DrawBanner(painter, ads, screen, realTime);
-    if (const LocalAdNetwork::Video* v = ads.CurrentVideo()) DrawVideo(painter, ads, *v, screen);
+void DrawAds(Painter& painter, const LocalAdNetwork& ads, const AdArt& art, Vec2 screen, double realTime) {
+    if (ads.BannerShown()) DrawBanner(painter, ads, art, screen, realTime);
+    if (const LocalAdNetwork::Video* v = ads.CurrentVideo()) DrawVideo(painter, ads, art, *v, screen);
 }
 
 }  // namespace br

@@ -5,6 +5,7 @@
 #include <SDL2/SDL_events.h>
 
 #include "platform/common/math.h"
+#include "platform/desktop/ad_art.h"
 #include "platform/desktop/canvas_layout.h"
 #include "platform/services/ads.h"
 
@@ -22,7 +23,7 @@ constexpr float kAdSmallestText = 19;
 Rect AdBannerRect(Vec2 screen, BannerPosition at);
 
 // Draws what the network shows, if anything; realTime (seconds) moves the banner.
-void DrawAds(Painter& painter, const LocalAdNetwork& ads, Vec2 screen, double realTime);
+void DrawAds(Painter& painter, const LocalAdNetwork& ads, const AdArt& art, Vec2 screen, double realTime);
 
 // One event while a video is up: a release on the close button (mouse or finger) or Esc
 // closes it; everything else is swallowed. Returns true when it closed the video.

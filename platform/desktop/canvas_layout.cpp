@@ -60,7 +60,9 @@ void SetTouch(WidgetBox& box, Vec2 touchMargin) {
 }
 
 bool CatchesPointer(const SceneObject& o) {
-    return o.Get<Image>() || o.Get<Button>() || o.Get<Toggle>() || o.Get<TextInput>() || o.Get<Slider>();
+    const Image* image = o.Get<Image>();
+    return (image && image->blocksPointer) || o.Get<Button>() || o.Get<Toggle>() || o.Get<TextInput>() ||
+           o.Get<Slider>();
 }
 
 }  // namespace

@@ -97,9 +97,9 @@ std::unique_ptr<DesktopLoop> DesktopLoop::Start(Engine& engine, const DesktopOpt
     }
     // A copy that saves nothing says so where the player looks (the start told why).
     if (engine.Stored().KeptByOtherCopy())
-        SDL_SetWindowTitle(window->Handle(), "Bot Rush (progress is kept by the other copy: nothing is saved here)");
+        SDL_SetWindowTitle(window->Handle(), (options.title + " (progress is kept by the other copy: nothing is saved here)").c_str());
     else if (!engine.Stored().Writes())
-        SDL_SetWindowTitle(window->Handle(), "Bot Rush (the saved progress cannot be read: nothing is saved)");
+        SDL_SetWindowTitle(window->Handle(), (options.title + " (the saved progress cannot be read: nothing is saved)").c_str());
     // Opening the window may hide it and show it again (a renderer that needs another kind
     // of window makes it anew): that is no news of the player, and must not pause the game.
     SDL_PumpEvents();
@@ -114,6 +114,7 @@ std::unique_ptr<DesktopLoop> DesktopLoop::Start(Engine& engine, const DesktopOpt
     loop->front_ = std::make_unique<DesktopFrontEnd>(engine, *loop->window_, options.debug);
     loop->front_->SetScriptedInput(options.scriptedInput);
     loop->front_->SetEndDemo(options.endDemo);
+    loop->front_->SetAdArt(options.adArt);
     // Away from the window (another one has the keyboard, or it is minimised or hidden) the
     // game has paused itself through its "Focus Lost" button, and the sound stops too.
     SdlAudioOutput* audio = loop->audio_;

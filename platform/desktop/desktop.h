@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/desktop/ad_art.h"
+
 namespace br {
 
 class Engine;
@@ -22,6 +24,8 @@ class SdlAudioOutput;
 class DesktopFrontEnd;
 
 struct DesktopOptions {
+    std::string title;        // the window's: the game's name
+    AdArt adArt;              // what the local ad network's adverts show
     int frames = -1;          // run this many frames, then exit (-1: until the player quits)
     std::string screenshot;   // with frames: save frame `frames` as this PNG, then exit
     bool debug = false;       // frame rate and physics shapes (also F1)

@@ -133,7 +133,7 @@ void DesktopFrontEnd::Draw(Engine& engine) {
         fpsFrames_ = 0;
     }
     if (const auto* ads = dynamic_cast<const LocalAdNetwork*>(&engine.Ads()))
-        DrawAds(painter_, *ads, window_.LogicalSize(), realTime_);
+        DrawAds(painter_, *ads, adArt_, window_.LogicalSize(), realTime_);
     if (debug_) DrawOverlay(engine, view_);
     images_.EndFrame();
     text_.EndFrame();

@@ -8,6 +8,7 @@
 #include <SDL2/SDL_events.h>
 
 #include "platform/core/engine.h"
+#include "platform/desktop/ad_art.h"
 #include "platform/desktop/canvas_layout.h"
 #include "platform/desktop/image_cache.h"
 #include "platform/desktop/input_router.h"
@@ -40,6 +41,7 @@ public:
     // has been drawn, with the scene as it was drawn.
     void SetScriptedInput(FrameHooks* hooks) { scripted_ = hooks; }
     void SetEndDemo(std::function<void(Engine&)> endDemo) { endDemo_ = std::move(endDemo); }
+    void SetAdArt(AdArt art) { adArt_ = std::move(art); }
 
 private:
     void RebuildLayout(Engine& engine, const DrawBlend* drawn = nullptr);
@@ -56,6 +58,7 @@ private:
     bool debug_;
     FrameHooks* scripted_ = nullptr;
     std::function<void(Engine&)> endDemo_;
+    AdArt adArt_;
     bool closeRequested_ = false;
     bool covered_ = false;  // the last frame was an ad video's
     double realTime_ = 0;

@@ -30,7 +30,6 @@ public:
 
     // The rasterising size for a wanted size: rounded up to a step of about 1/8 of it.
     static int SizeStep(float pixels);
-    size_t TextureCount() const { return textures_.size(); }
 
 private:
     struct Source {

@@ -81,9 +81,6 @@ public:
     // him again (focus gained, restored, shown, the app back on the screen: true).
     std::function<void(bool)> onWindowActive;
 
-    // Game controllers come and go at any time; each is opened when it arrives.
-    size_t Controllers() const { return controllers_.size(); }
-
     static constexpr const char* kFocusLost = "Focus Lost";
 
 private:

@@ -37,7 +37,6 @@ public:
     // Silences everything while the window is away (sounds started meanwhile are only
     // recorded); music and unfinished sounds go on where they stopped once it is back.
     void SetSuspended(bool suspended);
-    bool Suspended() const { return suspended_; }
 
     // The samples of interleaved 16-bit audio played pitch times faster (shorter and
     // higher for pitch > 1), by linear interpolation.

@@ -21,7 +21,7 @@ std::unique_ptr<Window> Window::Open(const DesktopOptions& options, std::string&
 #endif
     const int width = options.width > 0 ? options.width : kLogicalWidth;
     const int height = options.height > 0 ? options.height : kLogicalHeight;
-    w->window_ = SDL_CreateWindow("Bot Rush", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!w->window_) {
         error = std::string("cannot open the window: ") + SDL_GetError();
         return nullptr;

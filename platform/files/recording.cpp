@@ -63,6 +63,7 @@ std::string Recorder::Text(long long framesRun) const {
     h["videos"] = header_.videosInWindow ? "window" : "headless";
     h["screen"] = {header_.screen.x, header_.screen.y};
     h["store"] = ojson::parse(header_.store.dump());
+    h["hints"] = header_.hints;
 
     // One event a line, so that two recordings compare line by line.
     auto dump = [](const ojson& j) { return j.dump(-1, ' ', false, ojson::error_handler_t::replace); };

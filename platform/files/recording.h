@@ -3,7 +3,7 @@
 // started with, then the frame times and the input in the order they came:
 //   {"frame": 0, "recording": {"version": 1, "seed": 1, "scene": 0, "frames": 600,
 //        "ads": "local", "adResult": "finished", "videos": "headless", "screen": [1280, 720],
-//        "store": {...}}}
+//        "store": {...}, "hints": [...]}}
 //   {"frame": f, "dt": S}          frame f and the frames after it took S seconds of real time
 //   {"frame": f, "covered": S}     a video covered the game for S seconds before frame f ran
 //   {"frame": f, "closeVideo": true}  the video's close button, in the last covered call
@@ -11,10 +11,12 @@
 // "seed" is the seed the session drew its numbers from (a window session's own, from the
 // clock); "frames" is how many frames the session ran; "videos" is "window" when videos stayed on
 // the screen in real time (a window) and "headless" when they ended at once; "store" is
-// every stored value at the start.
+// every stored value at the start, "hints" the first-time hints already followed then (a
+// recording without it started with none).
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,7 @@ struct RecordingHeader {
     bool videosInWindow = false;
     Vec2 screen{1280, 720};
     nlohmann::json store = nlohmann::json::object();
+    std::set<std::string, std::less<>> hints;
 };
 
 const char* AdNetworkModeName(AdNetworkMode mode);

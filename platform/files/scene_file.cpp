@@ -315,7 +315,7 @@ void ForEachElement(const json& v, const char* what, F&& f) {
 
 bool IsReference(FieldKind k) {
     return k == FieldKind::Object || k == FieldKind::ComponentRef || k == FieldKind::ObjectList ||
-           k == FieldKind::ComponentList || k == FieldKind::Bindings;
+           k == FieldKind::ComponentList || k == FieldKind::BindingList;
 }
 
 void SetValue(Component& c, const FieldInfo& f, const json& v, const FieldValueContext& ctx) {
@@ -367,7 +367,7 @@ void SetValue(Component& c, const FieldInfo& f, const json& v, const FieldValueC
             for (size_t i = 0; i < out.size(); ++i) f.refAt(p, i)->Set(out[i]);
             break;
         }
-        case FieldKind::Bindings: {
+        case FieldKind::BindingList: {
             Bindings out;
             ForEachElement(v, "bindings", [&](size_t, const json& e) { out.push_back(ReadBinding(e, ctx)); });
             *static_cast<Bindings*>(p) = std::move(out);

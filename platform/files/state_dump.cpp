@@ -150,7 +150,7 @@ ojson DumpField(const Component& c, const FieldInfo& f, const PhysicsSettings& p
             for (size_t i = 0, n = f.listSize(list); i < n; ++i) out.push_back(PathOf(*f.refAt(list, i)));
             return out;
         }
-        case FieldKind::Bindings: {
+        case FieldKind::BindingList: {
             ojson out = ojson::array();
             for (const Binding& b : *static_cast<const Bindings*>(p))
                 out.push_back({{"target", PathOf(b.target.Get())}, {"call", b.type + "." + b.method}});

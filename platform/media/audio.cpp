@@ -8,10 +8,12 @@
 namespace br {
 
 void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
-    t.Field("clip", &AudioSource::clip).Field("pitch", &AudioSource::pitch).Field("volume", &AudioSource::volume);
-    t.Enum("output", &AudioSource::output, {LevelName(kEffects), LevelName(kMusic)});
-    t.Field("loop", &AudioSource::loop);
-    t.Field("playOnShow", &AudioSource::playOnShow);
+    BR_FIELD(t, clip);
+    BR_FIELD(t, pitch);
+    BR_FIELD(t, volume);
+    BR_ENUM(t, output, {LevelName(kEffects), LevelName(kMusic)});
+    BR_FIELD(t, loop);
+    BR_FIELD(t, playOnShow);
 }
 BR_REGISTER(AudioSource);
 

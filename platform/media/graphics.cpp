@@ -10,18 +10,22 @@
 namespace br {
 
 void Sprite::Describe(TypeBuilder<Sprite>& t) {
-    t.Field("image", &Sprite::image).Field("size", &Sprite::size).Field("color", &Sprite::color);
-    t.Field("flipX", &Sprite::flipX).Field("sortingOrder", &Sprite::sortingOrder);
+    BR_FIELD(t, image);
+    BR_FIELD(t, size);
+    BR_FIELD(t, color);
+    BR_FIELD(t, flipX);
+    BR_FIELD(t, sortingOrder);
 }
 BR_REGISTER(Sprite);
 
 void Camera::Describe(TypeBuilder<Camera>& t) {
-    t.Field("viewWidth", &Camera::viewWidth).Field("background", &Camera::background);
+    BR_FIELD(t, viewWidth);
+    BR_FIELD(t, background);
 }
 BR_REGISTER(Camera);
 
 void Animator::Describe(TypeBuilder<Animator>& t) {
-    t.Field("parameter", &Animator::parameter);
+    BR_FIELD(t, parameter);
     t.Custom<std::map<int, std::string>>(
         "states", &Animator::states,
         [](std::map<int, std::string>& v, const nlohmann::json& j) -> std::string {
@@ -74,7 +78,7 @@ void Animator::Describe(TypeBuilder<Animator>& t) {
             j = nlohmann::json::object();
             for (const auto& [k, c] : v) j[k] = {{"frames", c.frames}, {"fps", c.fps}, {"loop", c.loop}};
         });
-    t.Field("defaultClip", &Animator::defaultClip);
+    BR_FIELD(t, defaultClip);
 }
 BR_REGISTER(Animator);
 

@@ -10,56 +10,82 @@
 namespace br {
 
 void UIRect::Describe(TypeBuilder<UIRect>& t) {
-    t.Field("anchor", &UIRect::anchor).Field("pivot", &UIRect::pivot).Field("offset", &UIRect::offset);
-    t.Field("size", &UIRect::size).Field("order", &UIRect::order);
-    t.Field("touchMargin", &UIRect::touchMargin).Range(0, 1000);
+    BR_FIELD(t, anchor);
+    BR_FIELD(t, pivot);
+    BR_FIELD(t, offset);
+    BR_FIELD(t, size);
+    BR_FIELD(t, order);
+    BR_FIELD(t, touchMargin).Range(0, 1000);
 }
 BR_REGISTER(UIRect);
 
 void WorldCanvas::Describe(TypeBuilder<WorldCanvas>& t) {
-    t.Field("size", &WorldCanvas::size).Field("unitSize", &WorldCanvas::unitSize);
+    BR_FIELD(t, size);
+    BR_FIELD(t, unitSize);
 }
 BR_REGISTER(WorldCanvas);
 
 void TextLabel::Describe(TypeBuilder<TextLabel>& t) {
-    t.Field("text", &TextLabel::text).Field("fontSize", &TextLabel::fontSize).Field("color", &TextLabel::color);
-    t.Field("bold", &TextLabel::bold).Enum("align", &TextLabel::align, {"left", "center", "right"});
-    t.Field("fit", &TextLabel::fit);
+    BR_FIELD(t, text);
+    BR_FIELD(t, fontSize);
+    BR_FIELD(t, color);
+    BR_FIELD(t, bold);
+    BR_ENUM(t, align, {"left", "center", "right"});
+    BR_FIELD(t, fit);
 }
 BR_REGISTER(TextLabel);
 
 void RichTextLabel::Describe(TypeBuilder<RichTextLabel>& t) {
-    t.Field("text", &RichTextLabel::text).Field("fontSize", &RichTextLabel::fontSize);
-    t.Field("color", &RichTextLabel::color).Enum("align", &RichTextLabel::align, {"left", "center", "right"});
+    BR_FIELD(t, text);
+    BR_FIELD(t, fontSize);
+    BR_FIELD(t, color);
+    BR_ENUM(t, align, {"left", "center", "right"});
+    BR_FIELD(t, bold);
 }
 BR_REGISTER(RichTextLabel);
 
-void Image::Describe(TypeBuilder<Image>& t) { t.Field("image", &Image::image).Field("color", &Image::color); }
+void Image::Describe(TypeBuilder<Image>& t) {
+    BR_FIELD(t, image);
+    BR_FIELD(t, color);
+    BR_FIELD(t, blocksPointer);
+}
 BR_REGISTER(Image);
 
 void Button::Describe(TypeBuilder<Button>& t) {
-    t.Field("interactable", &Button::interactable).Field("onPress", &Button::onPress);
-    t.Field("onRelease", &Button::onRelease).Field("onClick", &Button::onClick).Field("keys", &Button::keys);
-    t.Field("disabledTint", &Button::disabledTint).Field("pressOnSlide", &Button::pressOnSlide);
+    BR_FIELD(t, interactable);
+    BR_FIELD(t, onPress);
+    BR_FIELD(t, onRelease);
+    BR_FIELD(t, onClick);
+    BR_FIELD(t, keys);
+    BR_FIELD(t, disabledTint);
+    BR_FIELD(t, pressOnSlide);
 }
 BR_REGISTER(Button);
 
 void Slider::Describe(TypeBuilder<Slider>& t) {
-    t.Field("minValue", &Slider::minValue).Field("maxValue", &Slider::maxValue).Field("value", &Slider::value);
-    t.Field("background", &Slider::background).Field("fill", &Slider::fill).Field("fillColor", &Slider::fillColor);
+    BR_FIELD(t, minValue);
+    BR_FIELD(t, maxValue);
+    BR_FIELD(t, value);
+    BR_FIELD(t, background);
+    BR_FIELD(t, fill);
+    BR_FIELD(t, fillColor);
 }
 BR_REGISTER(Slider);
 
 void Toggle::Describe(TypeBuilder<Toggle>& t) {
-    t.Field("isOn", &Toggle::isOn).Field("onValueChanged", &Toggle::onValueChanged);
-    t.Field("onImage", &Toggle::onImage).Field("offImage", &Toggle::offImage);
+    BR_FIELD(t, isOn);
+    BR_FIELD(t, onValueChanged);
+    BR_FIELD(t, onImage);
+    BR_FIELD(t, offImage);
 }
 BR_REGISTER(Toggle);
 
 void TextInput::Describe(TypeBuilder<TextInput>& t) {
-    t.Field("text", &TextInput::text).Field("maxLength", &TextInput::maxLength);
-    t.Field("placeholder", &TextInput::placeholder).Field("fontSize", &TextInput::fontSize);
-    t.Field("color", &TextInput::color);
+    BR_FIELD(t, text);
+    BR_FIELD(t, maxLength);
+    BR_FIELD(t, placeholder);
+    BR_FIELD(t, fontSize);
+    BR_FIELD(t, color);
 }
 BR_REGISTER(TextInput);
 
@@ -181,10 +207,10 @@ bool ParseHexColor(std::string_view hex, Color& c) {
 std::vector<RichTextLabel::Run> RichTextLabel::Runs() const {
     std::vector<Run> runs;
     std::vector<Color> colors{color};
-    int bold = 0;
+    int boldDepth = 0;
     std::string cur;
     auto flush = [&] {
-        if (!cur.empty()) runs.push_back({cur, colors.back(), bold > 0});
+        if (!cur.empty()) runs.push_back({cur, colors.back(), bold || boldDepth > 0});
         cur.clear();
     };
     size_t i = 0;
@@ -195,8 +221,8 @@ std::vector<RichTextLabel::Run> RichTextLabel::Runs() const {
                 const std::string_view tag(text.data() + i + 1, end - i - 1);
                 Color c;
                 bool known = true;
-                if (tag == "b") { flush(); ++bold; }
-                else if (tag == "/b") { flush(); if (bold > 0) --bold; }
+                if (tag == "b") { flush(); ++boldDepth; }
+                else if (tag == "/b") { flush(); if (boldDepth > 0) --boldDepth; }
                 else if (tag.starts_with("color=#") && ParseHexColor(tag.substr(7), c)) { flush(); colors.push_back(c); }
                 else if (tag == "/color") { flush(); if (colors.size() > 1) colors.pop_back(); }
                 else known = false;

@@ -69,6 +69,7 @@ class RichTextLabel : public Component {
     int fontSize = 32;
     Color color{};
     int align = static_cast<int>(TextAlign::Center);
+    bool bold = false;  // the weight of the text outside <b> tags
 
     struct Run {
         std::string text;
@@ -83,6 +84,9 @@ class Image : public Widget {
     BR_COMPONENT(Image)
     ImageAsset image;
     Color color{};
+    // A picture catches the pointer, so nothing under it is reached; off, touches pass
+    // through it (a hint drawn near the controls must never take their touches).
+    bool blocksPointer = true;
 };
 
 // Calls onPress when a pointer goes down on it, onRelease when that pointer comes up

@@ -14,38 +14,39 @@ namespace br {
 using namespace physics_limits;
 
 void RigidBody::Describe(TypeBuilder<RigidBody>& t) {
-    t.Enum("bodyType", &RigidBody::bodyType, {"dynamic", "kinematic", "static"});
-    t.Field("mass", &RigidBody::mass).Range(kMinMass, kMaxMass);
-    t.Field("gravityScale", &RigidBody::gravityScale).Range(-kMaxGravity, kMaxGravity);
-    t.Field("fixedRotation", &RigidBody::fixedRotation);
-    t.Field("linearDamping", &RigidBody::linearDamping).Range(0, kMaxDamping);
-    t.Field("bullet", &RigidBody::bullet);
+    BR_ENUM(t, bodyType, {"dynamic", "kinematic", "static"});
+    BR_FIELD(t, mass).Range(kMinMass, kMaxMass);
+    BR_FIELD(t, gravityScale).Range(-kMaxGravity, kMaxGravity);
+    BR_FIELD(t, fixedRotation);
+    BR_FIELD(t, linearDamping).Range(0, kMaxDamping);
+    BR_FIELD(t, bullet);
 }
 BR_REGISTER(RigidBody);
 namespace {
 template <class C>
 void ColliderFields(TypeBuilder<C>& t) {
-    t.Field("offset", &Collider::offset).Range(-kMaxReach, kMaxReach).Field("isTrigger", &Collider::isTrigger);
-    t.Field("friction", &Collider::friction).Range(0, kMaxFriction);
-    t.Field("bounciness", &Collider::bounciness).Range(0, kMaxFriction);
+    BR_FIELD(t, offset).Range(-kMaxReach, kMaxReach);
+    BR_FIELD(t, isTrigger);
+    BR_FIELD(t, friction).Range(0, kMaxFriction);
+    BR_FIELD(t, bounciness).Range(0, kMaxFriction);
 }
 
 constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
 
-PhysicsWorld::Impl& WorldOf(const Component& c) { return c.GetScene().Physics().GetImpl(); }
+PhysicsWorld::Impl& WorldOf(const Component& c) { return c.Object().GetScene().Physics().GetImpl(); }
 BodyRec* RecOf(void* backend) { return static_cast<BodyRec*>(backend); }
 }  // namespace
 void Collider::Describe(TypeBuilder<Collider>& t) { ColliderFields(t); }
 void BoxCollider::Describe(TypeBuilder<BoxCollider>& t) {
     ColliderFields(t);
-    t.Field("size", &BoxCollider::size).Range(-kMaxReach, kMaxReach);
+    BR_FIELD(t, size).Range(-kMaxReach, kMaxReach);
 }
 BR_REGISTER(BoxCollider);
-void CircleCollider::Describe(TypeBuilder<CircleCollider>& t) { ColliderFields(t); t.Field("radius", &CircleCollider::radius).Range(0, kMaxReach); }
+void CircleCollider::Describe(TypeBuilder<CircleCollider>& t) { ColliderFields(t); BR_FIELD(t, radius).Range(0, kMaxReach); }
 BR_REGISTER(CircleCollider);
-void PolygonCollider::Describe(TypeBuilder<PolygonCollider>& t) { ColliderFields(t); t.Field("points", &PolygonCollider::points).Range(-kMaxReach, kMaxReach); }
+void PolygonCollider::Describe(TypeBuilder<PolygonCollider>& t) { ColliderFields(t); BR_FIELD(t, points).Range(-kMaxReach, kMaxReach); }
 BR_REGISTER(PolygonCollider);
-void EdgeCollider::Describe(TypeBuilder<EdgeCollider>& t) { ColliderFields(t); t.Field("points", &EdgeCollider::points).Range(-kMaxReach, kMaxReach); }
+void EdgeCollider::Describe(TypeBuilder<EdgeCollider>& t) { ColliderFields(t); BR_FIELD(t, points).Range(-kMaxReach, kMaxReach); }
 BR_REGISTER(EdgeCollider);
 
 // --- rigid body ---------------------------------------------------------------------
@@ -107,7 +108,12 @@ Collider::Collider() { wantsTransformEvents_ = true; }
 Collider::~Collider() = default;
 void Collider::OnAttached() { WorldOf(*this).AttachCollider(*this); }
 void Collider::OnShownChanged(bool shown) { WorldOf(*this).ColliderShown(*this, shown); }
-void Collider::OnTransformChanged(const TransformChange& change) { WorldOf(*this).ColliderMoved(*this, change); }
+void Collider::OnTransformChanged(const TransformChange& change) {
+    // Most moves carry the collider along with its body: nothing to redo, nothing to look up.
+    const auto* rec = static_cast<const ColliderRec*>(backend);
+    if (!rec || rec->dirty || !rec->owner || ShiftedWithItsBody(*rec, change)) return;
+    WorldOf(*this).ColliderMoved(*this, change);
+}
 void Collider::OnDetached() { WorldOf(*this).DetachCollider(*this); }
 
 }  // namespace br

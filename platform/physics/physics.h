@@ -22,15 +22,20 @@ class Scene;
 class SceneObject;
 struct PhysicsSettings;
 
-class RigidBody : public Component {
-    BR_COMPONENT(RigidBody)
-    enum Kind { Dynamic = 0, Kinematic = 1, Static = 2 };
-    int bodyType = Dynamic;
-    float mass = 1;  // kg; the colliders' density follows from it
+// A rigid body's public fields, side by side, so that the world can tell at one glance
+// each step that a script changed none of them.
+struct RigidBodyValues {
+    int bodyType = 0;  // a RigidBody::Kind
+    float mass = 1;    // kg; the colliders' density follows from it
     float gravityScale = 1;
     bool fixedRotation = false;
     float linearDamping = 0;
     bool bullet = false;  // continuous collision for fast shots
+};
+
+class RigidBody : public Component, public RigidBodyValues {
+    BR_COMPONENT(RigidBody)
+    enum Kind { Dynamic = 0, Kinematic = 1, Static = 2 };
 
     RigidBody();
     ~RigidBody() override;
@@ -52,12 +57,16 @@ class RigidBody : public Component {
     void* backend = nullptr;  // the physics world's own body record
 };
 
-class Collider : public Component {
-    BR_COMPONENT(Collider)
+// The public fields that every collider has, side by side like a rigid body's.
+struct ColliderValues {
     Vec2 offset{};
     bool isTrigger = false;
     float friction = 0.4f;
     float bounciness = 0;
+};
+
+class Collider : public Component, public ColliderValues {
+    BR_COMPONENT(Collider)
 
     Collider();
     ~Collider() override;

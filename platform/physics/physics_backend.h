@@ -5,6 +5,7 @@
 #include <box2d/box2d.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -13,13 +14,14 @@
 #include "platform/core/ref.h"
 #include "platform/core/scene.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/physics_limits.h"
 
 namespace br {
 
 struct BodyRec;
 
 // Within this distance of the origin, a body's colliders that shift with it are known not to
-// move in it (see PhysicsWorld::Impl::ShiftedWithItsBody).
+// move in it (see ShiftedWithItsBody).
 constexpr float kRigidShiftReach = 512;
 
 // The slot of a record that is in no settings array.
@@ -102,6 +104,10 @@ struct ColliderRec {
     int8_t listedLayer = -1;   // the layer list it is in while shown (PhysicsWorld::Impl::shownByLayer)
     bool ownsBody = false;     // owner is this collider's own static body
     bool builtNearOrigin = false;  // its body stood within kRigidShiftReach when the fixtures were built
+    // The last look at its place in its body (the build, or a move) found it where the
+    // fixtures have it, its body's object a root within reach, and nothing has turned or
+    // scaled it or its body since (see ShiftedWithItsBody).
+    bool placeKept = false;
     bool dirty = false;        // in the world's dirty list: owner and fixtures get redone
     bool suspended = false;    // fixtures being rebuilt: their contacts carry over
     bool reported = false;     // a bad shape has been reported once
@@ -144,6 +150,8 @@ struct BodySettings {
     BodyFrame stepFrom{}, stepTo{};
     uint64_t stepToAt = 0;  // the step that left it at stepTo; 0: none since it entered
     bool resting = false;   // has stood at stepTo at every step since stepToAt
+    bool moved = false;     // a script set the body's frame since the last step's record
+    RigidBodyValues seen{};  // the fields' bits as the last look found them
 };
 struct ColliderSettings {
     ColliderRec* rec;
@@ -156,7 +164,29 @@ struct ColliderSettings {
     float friction, bounciness;
     Vec2 offset, size;  // box size; circle: (radius, 0)
     Affine2 rel{};      // collider space -> owner body space, as the fixtures were built
+    ColliderValues seen{};  // the common fields' bits as the last look found them
+    bool numbers = false;   // offset and size above are numbers (none is NaN)
 };
+
+// Whether a move needs no look at the collider's place in its body.
+inline bool ShiftedWithItsBody(const ColliderRec& rec, const TransformChange& change) {
+    // A root object with a body only shifted, carrying the collider with it (on the object
+    // itself or on a child): the collider's place in the body is unchanged. Near the origin,
+    // working it out afresh could only differ by rounding, well inside the tolerance (a
+    // float's step at kRigidShiftReach is 6e-5). Farther out it is worked out afresh, unless
+    // where the body stands takes no part in it: a collider on the body's own object, or on
+    // a child at that object's very origin, whose place the last look found kept, with no
+    // turn or scale since. Afresh, that comes out the same to the bit wherever the body is.
+    const SceneObject* m = change.moved;
+    if (!change.shiftOnly || rec.ownsBody || rec.fixtures.empty()) return false;
+    if (rec.owner->object != m || m->Parent() != nullptr) return false;
+    const SceneObject& o = rec.collider->Object();
+    if (&o != m && o.Parent() != m) return false;
+    const Vec3 p = m->LocalPosition();
+    if (rec.builtNearOrigin && std::fabs(p.x) < kRigidShiftReach && std::fabs(p.y) < kRigidShiftReach) return true;
+    return rec.placeKept && physics_limits::InReach(p.x) && physics_limits::InReach(p.y) &&
+           (&o == m || o.LocalPosition() == Vec3{});
+}
 
 // Both colliders of a touching pair, smaller address first.
 struct PairKey {
@@ -231,7 +261,9 @@ struct PhysicsWorld::Impl {
     struct LayerBoxes {
         bool valid = false;
         std::vector<ChildBox> boxes;
-        float widest = 0;    // the widest box's width: how far left of a point a box may start and reach it
+        // Sorted: how far right the boxes up to each one reach, so a scan starts at the first
+        // that reaches a point's left.
+        std::vector<float> reach;
         bool sorted = true;  // false if a box is not a number (a body sent to NaN): scanned whole
     };
     std::array<LayerBoxes, 32> layerBoxes;
@@ -263,7 +295,7 @@ struct PhysicsWorld::Impl {
     void DetachCollider(Collider& c);
     void ColliderShown(Collider& c, bool shown);
     void ColliderMoved(Collider& c, const TransformChange& change);
-    bool ShiftedWithItsBody(const ColliderRec& rec, const TransformChange& change) const;
+    static bool PlaceLookable(const SceneObject& bodyObject);
 
     // Rigid body settings and state.
     void SetType(BodyRec& rec, int type);

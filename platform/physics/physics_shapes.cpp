@@ -164,8 +164,8 @@ std::string BuildShapes(const Collider& c, ShapeKind kind, const Affine2& toBody
             const Vec2 size = static_cast<const BoxCollider&>(c).size;
             const float hx = std::fabs(size.x) * 0.5f, hy = std::fabs(size.y) * 0.5f;
             std::vector<b2Vec2> corners;
-            for (b2Vec2 c : {b2Vec2(-hx, -hy), b2Vec2(hx, -hy), b2Vec2(hx, hy), b2Vec2(-hx, hy)})
-                corners.push_back(toBody(offset + c));
+            for (b2Vec2 corner : {b2Vec2(-hx, -hy), b2Vec2(hx, -hy), b2Vec2(hx, hy), b2Vec2(-hx, hy)})
+                corners.push_back(toBody(offset + corner));
             if (!AllReachable(corners)) return tooLarge;
             const std::string problem = EmitConvex(corners, f);
             return problem.empty() ? "" : "the box has no area (size " + std::to_string(size.x) + " x " +

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <numbers>
+#include <type_traits>
 
 #include <box2d/b2_distance.h>
 
@@ -38,6 +41,31 @@ Quat Normalized(Quat q) {
     if (n == 0) return Quat::Identity();
     return {q.x / n, q.y / n, q.z / n, q.w / n};
 }
+
+// A field's bits, for telling at a glance that nothing changed.
+template <class T>
+uint32_t Bits(const T& v) {
+    static_assert(sizeof(T) <= sizeof(uint32_t) && std::is_trivially_copyable_v<T>);
+    uint32_t u = 0;
+    std::memcpy(&u, &v, sizeof(T));
+    return u;
+}
+
+template <class T>
+uint32_t Differ(const T& a, const T& b) {
+    return Bits(a) ^ Bits(b);
+}
+
+// The bits of a component's common fields against those kept at the last look. Equal bits
+// are equal values, but for a value that is not a number, which the callers test apart.
+bool SameBits(const RigidBodyValues& now, const RigidBodyValues& seen) {
+    return std::memcmp(&now, &seen, sizeof now) == 0;
+}
+bool SameBits(const ColliderValues& now, const ColliderValues& seen) {
+    return std::memcmp(&now, &seen, sizeof now) == 0;
+}
+void Keep(RigidBodyValues& seen, const RigidBodyValues& now) { std::memcpy(&seen, &now, sizeof now); }
+void Keep(ColliderValues& seen, const ColliderValues& now) { std::memcpy(&seen, &now, sizeof now); }
 
 template <class S>
 void SwapSlots(std::vector<S>& list, size_t i, size_t j) {
@@ -173,6 +201,7 @@ void PhysicsWorld::Impl::Report(const ColliderRec& rec, const std::string& what)
 }
 
 void PhysicsWorld::Impl::MarkDirty(ColliderRec& rec) {
+    rec.placeKept = false;
     if (rec.dirty) return;
     rec.dirty = true;
     if (rec.slot != kUnlisted) colliders[rec.slot].built = false;
@@ -275,6 +304,7 @@ void PhysicsWorld::Impl::EnterWorld(BodyRec& rec) {
     Enlist(bodies, rec,
            BodySettings{&rec, rec.body, &rb, rb.bodyType, rb.mass, rb.gravityScale, rb.linearDamping, rb.fixedRotation,
                         rb.bullet});
+    Keep(bodies[rec.slot].seen, rb);
     ApplyMass(rec);
     // Its colliders get their fixtures back at the next flush.
     for (ColliderRec* c : rec.colliders) MarkDirty(*c);
@@ -311,6 +341,7 @@ void PhysicsWorld::Impl::BodyMoved(RigidBody& rb) {
     // A script moved the object: the body goes there at once.
     const BodyFrame f = FrameOf(*rec->object, rec->pose.Get());
     rec->frame = f;
+    if (rec->slot != kUnlisted) bodies[rec->slot].moved = true;
     b2Body* b = rec->body;
     if (!(b->GetPosition() == f.position) || b->GetAngle() != f.angle) {
         b->SetTransform(f.position, f.angle);
@@ -457,21 +488,17 @@ void PhysicsWorld::Impl::ColliderMoved(Collider& c, const TransformChange& chang
     // moves under the body, or when a turn or scale mirrors or resizes it.
     BodyRec& owner = *rec->owner;
     const Affine2 rel = RelMap(FrameOf(*owner.object, owner.pose.Get()), owner.pose.Get().turn, ObjectMap(o, rec->pose.Get()));
-    if (!rel.Near(colliders[rec->slot].rel, 1e-4f)) MarkDirty(*rec);
+    if (rel.Near(colliders[rec->slot].rel, 1e-4f))
+        rec->placeKept = PlaceLookable(*owner.object);
+    else
+        MarkDirty(*rec);
 }
 
-bool PhysicsWorld::Impl::ShiftedWithItsBody(const ColliderRec& rec, const TransformChange& change) const {
-    // A root object with a body only shifted, carrying the collider with it (on the object
-    // itself or on a child): the collider's place in the body is unchanged, and working it
-    // out afresh could only differ by rounding, well inside the tolerance while the body is
-    // near the origin (a float's step at kRigidShiftReach is 6e-5).
-    const SceneObject* m = change.moved;
-    if (!change.shiftOnly || rec.ownsBody || rec.fixtures.empty() || !rec.builtNearOrigin) return false;
-    if (rec.owner->object != m || m->Parent() != nullptr) return false;
-    const SceneObject& o = rec.collider->Object();
-    if (&o != m && o.Parent() != m) return false;
-    const Vec3 p = m->LocalPosition();
-    return std::fabs(p.x) < kRigidShiftReach && std::fabs(p.y) < kRigidShiftReach;
+// Whether a look at a collider's place in the body of this object counts for wherever the
+// object is shifted later: a root object within the reach of bodies (held nowhere else).
+bool PhysicsWorld::Impl::PlaceLookable(const SceneObject& bodyObject) {
+    const Vec3 p = bodyObject.LocalPosition();
+    return bodyObject.Parent() == nullptr && InReach(p.x) && InReach(p.y);
 }
 
 void PhysicsWorld::Impl::Suspend(ColliderRec& rec) {
@@ -534,6 +561,7 @@ void PhysicsWorld::Impl::BuildFixtures(ColliderRec& rec) {
     if (rec.slot == kUnlisted) Enlist(colliders, rec, ColliderSettings{&rec, &c, &o, rec.kind, false, false, 0, 0, 0, {}, {}});
     ColliderSettings& applied = colliders[rec.slot];
     applied.built = true;
+    Keep(applied.seen, c);
     applied.isTrigger = c.isTrigger;
     applied.friction = c.friction;
     applied.bounciness = c.bounciness;
@@ -549,11 +577,13 @@ void PhysicsWorld::Impl::BuildFixtures(ColliderRec& rec) {
             break;
         case ShapeKind::None: break;
     }
+    applied.numbers = applied.offset == applied.offset && applied.size == applied.size;
     BodyRec& owner = *rec.owner;
     const BodyFrame ownerFrame = FrameOf(*owner.object, owner.pose.Get());
     rec.builtNearOrigin = std::fabs(ownerFrame.position.x) < kRigidShiftReach && std::fabs(ownerFrame.position.y) < kRigidShiftReach;
     const Affine2 rel = RelMap(ownerFrame, owner.pose.Get().turn, ObjectMap(o, rec.pose.Get()));
     applied.rel = rel;
+    rec.placeKept = rel.Near(rel, 1e-4f) && PlaceLookable(*owner.object);
     b2FixtureDef def;
     def.density = 1;  // only spreads the mass; the rigid body gives the total
     def.friction = c.friction;
@@ -637,10 +667,13 @@ void PhysicsWorld::Impl::Flush() {
 void PhysicsWorld::Impl::SyncSettings() {
     // Scripts may set the components' public fields directly; apply what changed.
     // Only what is in the world: hidden objects are brought up to date when shown.
-    for (size_t i = 0; i < bodies.size(); ++i) {
-        if (i + 8 < bodies.size()) __builtin_prefetch(bodies[i + 8].rigid);
+    // Most steps nothing changed: the fields' bits are tested all at once, one branch for
+    // each record. Equal bits are equal values unless a value is not a number, which the
+    // field by field tests below then see (a script's NaN mass is held at every step).
+    for (size_t i = 0, n = bodies.size(); i < n; ++i) {
         BodySettings& s = bodies[i];
         const RigidBody& rb = *s.rigid;
+        if (SameBits(rb, s.seen) && s.mass == s.mass) continue;
         if (rb.gravityScale != s.gravityScale || rb.linearDamping != s.linearDamping) HoldFields(*s.rec);
         if (rb.bodyType != s.type) SetType(*s.rec, rb.bodyType);
         if (rb.gravityScale != s.gravityScale) s.body->SetGravityScale(s.gravityScale = rb.gravityScale);
@@ -652,14 +685,37 @@ void PhysicsWorld::Impl::SyncSettings() {
             s.body->SetFixedRotation(rb.fixedRotation);
             ApplyMass(*s.rec);
         }
+        Keep(s.seen, rb);
     }
-    for (size_t i = 0; i < colliders.size(); ++i) {
-        if (i + 8 < colliders.size()) __builtin_prefetch(colliders[i + 8].collider);
+    for (size_t i = 0, n = colliders.size(); i < n; ++i) {
         ColliderSettings& s = colliders[i];
         if (!s.built) continue;  // built afresh at the next flush
         const Collider& c = *s.collider;
-        ColliderRec& rec = *s.rec;
         const int layer = s.object->Layer();
+        // Friction and bounciness are held to numbers; the offset and size were numbers when built.
+        if (layer == s.layer && s.numbers && SameBits(c, s.seen)) {
+            bool same = true;
+            switch (s.kind) {
+                case ShapeKind::Box: {
+                    const Vec2 size = static_cast<const BoxCollider&>(c).size;
+                    same = (Differ(size.x, s.size.x) | Differ(size.y, s.size.y)) == 0;
+                    break;
+                }
+                case ShapeKind::Circle:
+                    same = Differ(static_cast<const CircleCollider&>(c).radius, s.size.x) == 0;
+                    break;
+                case ShapeKind::Polygon:
+                    same = static_cast<const PolygonCollider&>(c).points == s.rec->BuiltPoints();
+                    break;
+                case ShapeKind::Edge:
+                    same = static_cast<const EdgeCollider&>(c).points == s.rec->BuiltPoints();
+                    break;
+                case ShapeKind::None:
+                    break;
+            }
+            if (same) continue;
+        }
+        ColliderRec& rec = *s.rec;
         if (layer != s.layer) {
             SetLayer(rec, layer);
             for (b2Fixture* f : rec.fixtures) f->Refilter();
@@ -690,6 +746,7 @@ void PhysicsWorld::Impl::SyncSettings() {
             case ShapeKind::None: break;
         }
         if (reshaped) MarkDirty(rec);
+        Keep(s.seen, c);
     }
 }
 
@@ -699,7 +756,7 @@ void PhysicsWorld::Impl::WriteBack() {
     for (size_t i = 0; i < bodies.size(); ++i) {
         if (i + 8 < bodies.size()) __builtin_prefetch(bodies[i + 8].body);
         const b2Body* b = bodies[i].body;
-        if (b->GetType() == b2_staticBody || !b->IsAwake()) continue;
+        if (!b->IsAwake() || b->GetType() == b2_staticBody) continue;
         BodyRec* rec = bodies[i].rec;
         const b2Vec2 p = b->GetPosition();
         const float a = b->GetAngle();
@@ -707,7 +764,10 @@ void PhysicsWorld::Impl::WriteBack() {
         SceneObject& o = *rec->object;
         const float z = o.Parent() ? o.Position().z : o.LocalPosition().z;
         Quat rot = o.Rotation();
-        if (a != rec->frame.angle) rot = Normalized(Quat::AxisAngle({0, 0, 1}, (a - rec->frame.angle) * kRadToDeg) * rot);
+        if (a != rec->frame.angle) {
+            rot = Normalized(Quat::AxisAngle({0, 0, 1}, (a - rec->frame.angle) * kRadToDeg) * rot);
+            for (ColliderRec* c : rec->colliders) c->placeKept = false;  // turned: looked at afresh
+        }
         rec->frame.position = p;
         rec->frame.angle = a;
         o.SetWorldPoseFromPhysics({p.x, p.y, z}, rot);
@@ -716,10 +776,14 @@ void PhysicsWorld::Impl::WriteBack() {
 
 void PhysicsWorld::Impl::KeepStepPoses() {
     // Runs after WriteBack, so a body's frame is where this step left it.
+    // A body asleep at rest that no script has moved since keeps its record as it is, so
+    // the piles that sleep cost one look each.
     for (size_t i = 0; i < bodies.size(); ++i) {
-        const b2Body* b = bodies[i].body;
-        if (b->GetType() == b2_staticBody) continue;
         BodySettings& s = bodies[i];
+        const b2Body* b = s.body;
+        if (s.resting && !s.moved && !b->IsAwake()) continue;
+        if (b->GetType() == b2_staticBody) continue;
+        s.moved = false;
         const BodyFrame& now = s.rec->frame;
         const bool lastStepKept = s.stepToAt + 1 == stepsDone || s.resting;
         // A body that stands where the last step left it (most of them sleep) keeps its
@@ -847,22 +911,21 @@ const PhysicsWorld::Impl::LayerBoxes& PhysicsWorld::Impl::BoxesOf(size_t layer) 
     LayerBoxes& l = layerBoxes[layer];
     if (l.valid) return l;
     l.boxes.clear();
-    l.widest = 0;
+    l.reach.clear();
     l.sorted = true;
     for (const ColliderRec* rec : shownByLayer[layer])
         for (const b2Fixture* f : rec->fixtures)
             for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i) {
                 const b2AABB& box = f->GetAABB(i);
                 l.boxes.push_back({box, f, i});
-                const float width = box.upperBound.x - box.lowerBound.x;
-                if (std::isfinite(width))
-                    l.widest = std::max(l.widest, width);
-                else
-                    l.sorted = false;
+                if (!std::isfinite(box.upperBound.x - box.lowerBound.x)) l.sorted = false;
             }
-    if (l.sorted)
+    if (l.sorted) {
         std::sort(l.boxes.begin(), l.boxes.end(),
                   [](const ChildBox& a, const ChildBox& b) { return a.box.lowerBound.x < b.box.lowerBound.x; });
+        float farthest = -std::numeric_limits<float>::infinity();
+        for (const ChildBox& b : l.boxes) l.reach.push_back(farthest = std::max(farthest, b.box.upperBound.x));
+    }
     l.valid = true;
     return l;
 }
@@ -882,15 +945,15 @@ bool PhysicsWorld::OverlapCircle(Vec2 center, float radius, LayerMask mask) cons
     if (listed <= kScanLimit) {
         for (uint32_t bits = mask.bits; bits != 0; bits &= bits - 1) {
             const Impl::LayerBoxes& layer = w.BoxesOf(static_cast<size_t>(std::countr_zero(bits)));
-            // Only boxes that start at most the widest box's width left of the circle's box
-            // can reach it (a millimetre more, for rounding); the scan ends at the first that
-            // starts right of it.
+            // The boxes before the first that reaches the circle's box all end left of it;
+            // the scan ends at the first box that starts right of it.
             auto it = layer.boxes.begin();
             auto end = layer.boxes.end();
             if (layer.sorted) {
-                const float from = box.lowerBound.x - layer.widest - 1e-3f;
-                it = std::partition_point(it, end,
-                                          [from](const Impl::ChildBox& b) { return b.box.lowerBound.x < from; });
+                const float left = box.lowerBound.x;
+                const auto first =
+                    std::partition_point(layer.reach.begin(), layer.reach.end(), [left](float r) { return r < left; });
+                it += first - layer.reach.begin();
                 end = std::partition_point(
                     it, end, [&box](const Impl::ChildBox& b) { return b.box.lowerBound.x <= box.upperBound.x; });
             }
@@ -949,13 +1012,13 @@ void PhysicsWorld::ForEachShape(const std::function<void(const DebugShape&)>& f)
                 }
                 case b2Shape::e_polygon: {
                     const auto* s = static_cast<const b2PolygonShape*>(fx->GetShape());
-                    for (int32 k = 0; k < s->m_count; ++k) d.points.push_back(world(s->m_vertices[k]));
+                    for (int32 v = 0; v < s->m_count; ++v) d.points.push_back(world(s->m_vertices[v]));
                     break;
                 }
                 case b2Shape::e_chain: {
                     const auto* s = static_cast<const b2ChainShape*>(fx->GetShape());
                     d.kind = DebugShape::Chain;
-                    for (int32 k = 0; k < s->m_count; ++k) d.points.push_back(world(s->m_vertices[k]));
+                    for (int32 v = 0; v < s->m_count; ++v) d.points.push_back(world(s->m_vertices[v]));
                     break;
                 }
                 default: continue;

@@ -2,13 +2,17 @@
 
 #include <utility>
 
-#ifndef BR_AD_GAME_ID
-#define BR_AD_GAME_ID "3719264"
-#endif
-
 namespace br {
 
-const char* AdGameId() { return BR_AD_GAME_ID; }
+namespace {
+std::string& GameId() {
+    static std::string id;
+    return id;
+}
+}  // namespace
+
+const std::string& AdGameId() { return GameId(); }
+void SetAdGameId(std::string id) { GameId() = std::move(id); }
 
 const char* ShowResultName(ShowResult result) {
     switch (result) {

@@ -101,7 +101,6 @@ public:
     bool VideoUp() const override { return video_.has_value(); }
     const AdRecord* Record() const override { return &record_; }
 
-    AdNetworkMode Mode() const { return mode_; }
     bool TestMode() const { return testMode_; }
     bool BannerShown() const { return record_.banner == AdRecord::Banner::Shown; }
     BannerPosition BannerAt() const { return record_.bannerPosition.value_or(BannerPosition::BottomCenter); }
@@ -145,7 +144,9 @@ private:
 // The name of a result as the dump and the command line write it.
 const char* ShowResultName(ShowResult result);
 
-// The ad game identifier, a 7-digit decimal string set per build.
-const char* AdGameId();
+// The game's identifier with the ad network, a 7-digit decimal string from the game's build
+// settings: the program sets it at start, before any script is made ("" until then).
+const std::string& AdGameId();
+void SetAdGameId(std::string id);
 
 }  // namespace br

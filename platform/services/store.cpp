@@ -19,13 +19,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/common/json_problem.h"
+#include "platform/common/message_prefix.h"
 #include "platform/common/text_file.h"
 
 namespace br {
@@ -336,7 +336,7 @@ std::string Store::Parse(const std::string& text, std::map<std::string, Value, s
 
 void Store::Tell(const std::string& message) const {
     if (reporter) reporter(message);
-    else std::cerr << "botrush: " << message << "\n";
+    else TellStandardError(message);
 }
 
 void Store::Load() {
@@ -459,8 +459,8 @@ bool Store::SaveIfChanged() { return dirty_ ? Save() : true; }
 
 void Store::SaveChanges(double now) {
     if (!dirty_ || !writes_ || now < nextSaveAt_) return;
-    const bool saved = Save();
-    nextSaveAt_ = now + (saved ? kMinSaveInterval : kRetryInterval);
+    const bool ok = Save();
+    nextSaveAt_ = now + (ok ? kMinSaveInterval : kRetryInterval);
 }
 
 }  // namespace br

@@ -62,7 +62,6 @@ public:
 
     using Value = std::variant<int, std::string>;
     const std::map<std::string, Value, std::less<>>& All() const { return values_; }
-    const std::string& FilePath() const { return path_; }
     // What the player is told about the start: a damaged or unreadable save, or another copy
     // that keeps the progress. Empty when all is well.
     const std::string& LoadProblem() const { return loadProblem_; }

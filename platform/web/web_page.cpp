@@ -21,6 +21,7 @@
 #include "platform/media/ui.h"
 #include "platform/services/ads.h"
 #include "platform/services/app.h"
+#include "platform/services/hint_memory.h"
 #include "platform/services/store.h"
 
 namespace br {
@@ -29,6 +30,7 @@ namespace {
 struct WebPage {
     std::unique_ptr<Engine> engine;
     std::unique_ptr<DesktopLoop> loop;
+    std::string videoPlacement;  // the one whose readiness br_web_query tells
 };
 WebPage* page = nullptr;  // lives as long as the page
 
@@ -62,10 +64,11 @@ void Frame(void*) {
 
 }  // namespace
 
-int RunWebPage(std::unique_ptr<Engine> engine, const DesktopOptions& options) {
-    page = new WebPage{std::move(engine), nullptr};
+int RunWebPage(std::unique_ptr<Engine> engine, const DesktopOptions& options, const std::string& videoPlacement) {
+    page = new WebPage{std::move(engine), nullptr, videoPlacement};
     Engine& e = *page->engine;
     e.Stored().saved = SyncStorage;
+    e.Hints().saved = SyncStorage;
     // The page learnt before the start whether another tab keeps the progress.
     if (EM_ASM_INT({ return Module.botrushKeepsProgress === false ? 1 : 0; }))
         e.Stored().LeaveToOtherCopy("another tab of this page keeps the progress; this tab plays on with the values "
@@ -123,7 +126,7 @@ EMSCRIPTEN_KEEPALIVE const char* br_web_query(const char* name) {
         for (const auto& [key, value] : engine.Stored().All())
             if (const int* i = std::get_if<int>(&value)) stored[key] = *i;
         out["stored"] = std::move(stored);
-        out["videoReady"] = engine.Ads().IsReady("rewardedVideo");
+        out["videoReady"] = engine.Ads().IsReady(br::page->videoPlacement);
         out["video"] = engine.Ads().VideoUp();
         if (engine.Ads().VideoUp()) {
             const br::Rect close = br::AdCloseTouchArea(screen);

@@ -6,7 +6,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/core/registry.h"
 #include "tests/program_run.h"
 
 namespace game {
@@ -99,7 +98,6 @@ TEST(AutoPlayer, AnUnknownKindOfPlayerIsRefusedWithTheList) {
 
 // From an empty store, the automatic player earns and buys the first weapon of the shop.
 TEST(AutoPlayer, BuysTheShipGun) {
-    if (!br::Registry::Get().Find("WeaponChanger")) GTEST_SKIP() << "this build has no weapon shop yet";
     TempDir dir;
     const auto r = RunBotrush(dir, "--headless --autoplay --frames 108000 --seed 1 --dump " + dir / "d.json");
     ASSERT_EQ(r.code, 0) << r.err;

@@ -24,9 +24,9 @@ json LastLine(const std::string& out) {
 
 TEST(PlayTally, TheSummaryOfEveryRunIsWhatTheDumpShowsAtItsEnd) {
     TempDir dir;
-    // Two minutes in which the expert dies eight times, watches the double-coins video after
-    // most deaths, and once goes to the menu between runs.
-    const auto run = RunBotrush(dir, "--headless --autoplay --seed 4 --frames 7200 --record " + dir / "rec.json");
+    // Three minutes in which the expert dies five times and watches the double-coins video
+    // after each death but the one that banked nothing.
+    const auto run = RunBotrush(dir, "--headless --autoplay --seed 2 --frames 10800 --record " + dir / "rec.json");
     ASSERT_EQ(run.code, 0) << run.err;
     const json s = LastLine(run.out);
     const json& lives = s["lives"];

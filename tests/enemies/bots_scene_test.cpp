@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "enemies/BOTRED.h"
+#include "enemies/CalmStart.h"
 #include "enemies/TimedSpawner.h"
 #include "hero/HEROSCRIPT.h"
 #include "hero/KillsScript.h"
@@ -27,7 +28,7 @@ struct Level1 : ::testing::Test {
     br::Engine engine{Options()};
     br::Scene* scene = nullptr;
     br::SceneObject* hero = nullptr;
-    std::set<const br::SceneObject*> before;  // root objects after the last frame
+    std::set<const br::SceneObject*> before;               // root objects after the last frame
     std::map<std::string, std::vector<double>> spawnedAt;  // by template name
 
     static br::EngineOptions Options() {
@@ -64,20 +65,25 @@ struct Level1 : ::testing::Test {
     }
 };
 
-TEST_F(Level1, SpawnersStartInTheFirstFrameAndKeepTheirPaceAndBotsKillTheIdleHeroAtFirstContact) {
+TEST_F(Level1, SpawnersStartInTheFirstFrameOrAfterTheCalmAndKeepTheirPaceAndBotsKillTheIdleHeroAtFirstContact) {
     // The armour coin comes with the level's activation, before its first frame.
     int armorCoins = 0;
     for (const br::SceneObject* o : before) armorCoins += o->Name() == "SpawnedArmorCoin";
     EXPECT_EQ(armorCoins, 1);
     Frame();
-    const std::map<std::string, float> rates = {{"BasicBot", 4}, {"CoinBot", 6}, {"RedBot", 15},
-                                                {"SpawnedAmmoCoin", 5}, {"SpawnedTimeCoin", 15}};
-    for (const auto& [name, rate] : rates) EXPECT_EQ(spawnedAt[name].size(), 1u) << name;
+    const std::map<std::string, float> rates = {
+        {"BasicBot", 4}, {"CoinBot", 6}, {"RedBot", 15}, {"SpawnedAmmoCoin", 5}, {"SpawnedTimeCoin", 15}};
+    // Coin bots and red bots wait for the end of the calm start.
+    const std::set<std::string> afterCalm = {"CoinBot", "RedBot"};
+    const float calm = scene->Find("CalmStart")->Get<CalmStart>()->seconds;
+    for (const auto& [name, rate] : rates) EXPECT_EQ(spawnedAt[name].size(), afterCalm.count(name) ? 0u : 1u) << name;
 
     // The spawners' rates as the scene gives them.
-    const std::map<std::string, std::string> spawnerOf = {
-        {"BasicBot", "EnemySpawner"},          {"CoinBot", "EnSpawn2"}, {"RedBot", "EnemySpawnerRedBot"},
-        {"SpawnedAmmoCoin", "CoinSpawner"},    {"SpawnedTimeCoin", "CoinTIMESpawner"}};
+    const std::map<std::string, std::string> spawnerOf = {{"BasicBot", "EnemySpawner"},
+                                                          {"CoinBot", "EnSpawn2"},
+                                                          {"RedBot", "EnemySpawnerRedBot"},
+                                                          {"SpawnedAmmoCoin", "CoinSpawner"},
+                                                          {"SpawnedTimeCoin", "CoinTIMESpawner"}};
     for (const auto& [name, spawner] : spawnerOf)
         EXPECT_EQ(scene->Find(spawner)->Get<TimedSpawner>()->spawnRate, rates.at(name)) << spawner;
 
@@ -87,6 +93,9 @@ TEST_F(Level1, SpawnersStartInTheFirstFrameAndKeepTheirPaceAndBotsKillTheIdleHer
     while (hero->Shown()) {
         Frame();
         ASSERT_LT(++frames, 60 * 60) << "the hero is still alive after a minute";
+        if (frames == static_cast<int>(calm / kDt) - 1) {
+            for (const std::string& name : afterCalm) EXPECT_EQ(spawnedAt[name].size(), 0u) << name;
+        }
     }
     EXPECT_LT(NearestBot(), startGap);
     EXPECT_EQ(heroScript->currentHealth, -1);  // one bot hit, no armour: dead
@@ -99,6 +108,10 @@ TEST_F(Level1, SpawnersStartInTheFirstFrameAndKeepTheirPaceAndBotsKillTheIdleHer
     for (const auto& [name, rate] : rates) {
         SCOPED_TRACE(name);
         const auto& at = spawnedAt[name];
+        if (afterCalm.count(name) && end <= calm) {
+            EXPECT_TRUE(at.empty()) << "the level froze before the calm was over";
+            continue;
+        }
         ASSERT_FALSE(at.empty());
         EXPECT_EQ(at.size(), static_cast<size_t>((end - at.front()) / (rate + kDt)) + 1);
         for (size_t i = 1; i < at.size(); ++i) {
@@ -114,10 +127,12 @@ TEST_F(Level1, ARedBotLeftAloneDies30SecondsAfterActivationPayingOneKillAndFiveC
     // their way (the saw) meets them first.
     hero->Get<HEROSCRIPT>()->maxHealth = 0;
     hero->SetPosition({62, 1, 0});
-    Frame();
     br::SceneObject* red = nullptr;
-    for (const auto& o : scene->Roots())
-        if (o->Get<BOTRED>()) red = o.get();
+    for (int frame = 0; !red && frame < 10 / kDt; ++frame) {  // the first comes at the end of the calm start
+        Frame();
+        for (const auto& o : scene->Roots())
+            if (o->Get<BOTRED>()) red = o.get();
+    }
     ASSERT_NE(red, nullptr);
     const double activatedAt = engine.GetClock().GameTime();
     int kills = 0, coins = 0;
@@ -133,9 +148,10 @@ TEST_F(Level1, ARedBotLeftAloneDies30SecondsAfterActivationPayingOneKillAndFiveC
 }
 
 // A new player's first seconds, for several seeds: he walks right from the start, takes the
-// armour coin and then the portal's weapon on his way, stops there, turns to the nearest bot
-// and fires whenever one is in range. His first kill comes before any bot touches him, and
-// a bot's first touch costs armour, not his life.
+// armour coin and then the portal's weapon on his way (with a hop when it is the grenade, at
+// the top of the portal), stops there, turns to the nearest bot and fires whenever one is in
+// range. His first kill comes before any bot touches him, and a bot's first touch costs
+// armour, not his life.
 TEST(NewPlayer, ReachesArmourAndAWeaponAndKillsBeforeTheFirstContact) {
     for (uint64_t seed = 1; seed <= 6; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
@@ -158,11 +174,18 @@ TEST(NewPlayer, ReachesArmourAndAWeaponAndKillsBeforeTheFirstContact) {
 
         button("rightbtn").Press();
         double now = 0, armedAt = -1, nextShot = 0;
-        bool facingRight = true;
-        while (now < 12 && KillsScript::killsValue == 0 && (armedAt < 0 || h.currentHealth == h.maxHealth)) {
+        bool facingRight = true, hopped = false;
+        for (int frame = 0;
+             frame < 12 / kDt && KillsScript::killsValue == 0 && (armedAt < 0 || h.currentHealth == h.maxHealth);
+             ++frame) {
             engine.RunFrame(kDt);
             now = engine.GetClock().GameTime();
             if (armedAt < 0) {
+                if (!hopped && hero.Position().x > 4.4f && h.IsGrounded) {
+                    hopped = true;  // the portal: a hop takes what floats at its top
+                    button("jumpbtn").Press();
+                    button("jumpbtn").Release(true);
+                }
                 if (!armed()) continue;
                 armedAt = now;
                 EXPECT_EQ(h.currentHealth, h.maxHealth) << "the armour coin comes first";

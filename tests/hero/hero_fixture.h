@@ -52,6 +52,7 @@ public:
         const_cast<ScriptedAds*>(this)->calls.push_back("ready " + p);
         return ready;
     }
+    using br::UnsupportedAds::Show;  // the overload with options stays the stand-in's
     void Show(const std::string& p) override {
         calls.push_back("show " + p);
         if (onShow) onShow();

@@ -20,7 +20,7 @@ using LevelObjects = Scene1;
 // A shot at the first tank of the row: its blast sets off its neighbour, and that one's the
 // next; the tanks elsewhere stay.
 TEST_F(LevelObjects, AShotSetsOffATankAndItsBlastItsNeighbour) {
-    Load(14.6f);
+    Load(36.6f);
     Hold(9);
     Fire();
     RunFor(0.15);

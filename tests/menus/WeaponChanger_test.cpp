@@ -282,8 +282,10 @@ TEST_F(ShopMenu, OkStoresTheNameAsTheBoxHoldsItAndTheBoxOpensOnTheStoredName) {
     }
 }
 
-// The three links open the build's addresses, nothing else; a headless run only records them.
+// The three links open the build's addresses, as the program hands them in, nothing else; a
+// headless run only records them.
 TEST_F(ShopMenu, LinksOpenTheBuildsAddressesAndTheDumpListsThem) {
+    WeaponChanger::SetWebPages({game::PrivacyPolicyURL(), game::InstagramURL(), game::YouTubeURL()});
     Open();
     Tap("SettingsButton");
     for (const char* b : {"PrivacyButton", "InstagramButton", "YouTubeButton"}) Tap(b);

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "hero/KillsScript.h"
-#include "weapons/Portal.h"
 #include "tests/weapons/scene1_fixture.h"
+#include "weapons/Portal.h"
 
 namespace weapontest {
 namespace {
@@ -20,9 +20,9 @@ struct SlotCase {
     const char* clip;    // null: thrown without a sound
 };
 const SlotCase kSlots[] = {
-    {1, "AGRShell", "granadelauncher"}, {2, nullptr, "fireshot"},      {3, "Rocket", "rocketlauncher"},
-    {4, "Pellet", "shotgun"},           {5, "LaserBeam", "laser"},     {6, "MinigunShot", "minigun"},
-    {7, "LandMine", nullptr},           {8, "HandGrenade", nullptr},   {9, "ShipShot", "shipgun"},
+    {1, "AGRShell", "granadelauncher"}, {2, nullptr, "fireshot"},    {3, "Rocket", "rocketlauncher"},
+    {4, "Pellet", "shotgun"},           {5, "LaserBeam", "laser"},   {6, "MinigunShot", "minigun"},
+    {7, "LandMine", nullptr},           {8, "HandGrenade", nullptr}, {9, "ShipShot", "shipgun"},
 };
 
 // Each weapon fires from the hero's hands through the fire button, and the label counts
@@ -84,8 +84,8 @@ TEST_F(Weapons, ShotsKillBots) {
         float botAhead;  // from the hero's centre
         double within;   // seconds
     };
-    const Case cases[] = {{1, 2.4f, 0.6}, {2, 2.4f, 0.3}, {3, 2.4f, 0.6}, {4, 2.4f, 0.5}, {5, 2.4f, 0.5},
-                          {6, 2.4f, 0.5}, {9, 2.4f, 0.5}, {7, 3.5f, 8}};
+    const Case cases[] = {{1, 2.4f, 0.6}, {2, 2.4f, 0.3}, {3, 2.4f, 0.6}, {4, 2.4f, 0.5},
+                          {5, 2.4f, 0.5}, {6, 2.4f, 0.5}, {9, 2.4f, 0.5}, {7, 3.5f, 8}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slot);
         Load();
@@ -158,7 +158,7 @@ TEST_F(Weapons, TheLaserKillsEveryKindOfBotAndSetsOffATank) {
             EXPECT_EQ(KillsScript::killsValue, 1);
         }
     }
-    Load(15.4f);
+    Load(37.4f);
     Hold(5);
     Fire();
     RunFor(0.4);
@@ -186,14 +186,13 @@ TEST_F(Weapons, BlastsSetEachOtherOffAndKillTheHero) {
 // The portal shows one pickup at a time, of those that the stored shop level offers, and
 // draws anew every 7 s of game time.
 TEST_F(Weapons, PortalShowsOnePickupAtATimeAndDrawsAnewEverySevenSeconds) {
-    const char* pickups[] = {"PickupGUN1", "PickupGUN2", "PickupGUN3",     "PickupGUN4", "PickupGUN5",
+    const char* pickups[] = {"PickupGUN1", "PickupGUN2",  "PickupGUN3",     "PickupGUN4", "PickupGUN5",
                              "PickupGUN6", "PickupMINE7", "PickupGranade8", "PickupGUN9"};
     struct Case {
         int level;
         std::set<std::string> offer;
     };
-    const Case cases[] = {{0, {"PickupGUN4", "PickupGranade8"}},
-                          {7, {pickups, pickups + 9}}};
+    const Case cases[] = {{0, {"PickupGUN4", "PickupGranade8"}}, {7, {pickups, pickups + 9}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         engine.Stored().SetInt("isShipGunSold", c.level);
@@ -261,7 +260,20 @@ TEST_F(Weapons, AtShopLevelFourTheHeroChoosesBetweenTheDrawAndTheFireGun) {
         SCOPED_TRACE(drawn);
         taken.insert(drawn);
 
+        // The grenade floats at the top of the portal: walking through takes anything else,
+        // a hop under the portal takes it.
+        const bool grenade = drawnSlot == 8;
+        auto hopIfGrenade = [&] {
+            if (!grenade) return;
+            br::Button& jump = *scene->Find("jumpbtn")->Get<br::Button>();
+            jump.Press();
+            Frames(1);
+            jump.Release(true);
+            RunFor(1.6);
+        };
         const std::vector<int> before = held();
+        walkTo(5);
+        hopIfGrenade();
         walkTo(6.6f);  // through the portal, to below the fire gun
         EXPECT_EQ(held(), drawnSlot == 2 ? before : std::vector<int>{drawnSlot});  // a drawn fire gun adds nothing
         br::Button& jump = *scene->Find("jumpbtn")->Get<br::Button>();
@@ -271,7 +283,9 @@ TEST_F(Weapons, AtShopLevelFourTheHeroChoosesBetweenTheDrawAndTheFireGun) {
         RunFor(2.5);  // up through the fire gun and down again
         EXPECT_TRUE(heroScript->IsGrounded);
         EXPECT_EQ(held(), std::vector<int>{2});
-        walkTo(3);  // back through the portal
+        walkTo(5);  // back through the portal
+        hopIfGrenade();
+        walkTo(3);
         EXPECT_EQ(held(), std::vector<int>{drawnSlot});
     }
     EXPECT_EQ(taken.size(), std::size(offer));

@@ -271,6 +271,13 @@ TEST_F(FrontEndFixture, PressesGoToTheTopmostWidgetAndIconsPressTheirButton) {
     Send(Mouse(SDL_MOUSEBUTTONDOWN, c));
     Send(Mouse(SDL_MOUSEBUTTONUP, c));
     EXPECT_EQ(probe->jumps, 2);
+    // ... nor a picture that lets touches through (a hint's arrow beside the controls).
+    panel.Get<Image>()->blocksPointer = false;
+    panel.SetShown(true);
+    Relayout();
+    Send(Mouse(SDL_MOUSEBUTTONDOWN, c));
+    Send(Mouse(SDL_MOUSEBUTTONUP, c));
+    EXPECT_EQ(probe->jumps, 3);
 }
 
 // Anchored widgets keep to their corners on any screen from 4:3 to 21:9; a zero size
@@ -440,8 +447,8 @@ TEST_F(FrontEndFixture, ScreenshotOfASmallSceneShowsTheWorldAndTheWidgets) {
     EXPECT_EQ(shot->w, 1280);
     EXPECT_EQ(shot->h, 720);
     std::set<Uint32> colours;
-    for (int y = 0; y < shot->h; y += 7)
-        for (int x = 0; x < shot->w; x += 7) colours.insert(PixelAt(shot, x, y));
+    for (int py = 0; py < shot->h; py += 7)
+        for (int px = 0; px < shot->w; px += 7) colours.insert(PixelAt(shot, px, py));
     EXPECT_GT(colours.size(), 50u) << "the picture is blank";
     EXPECT_EQ(PixelAt(shot, 640, 100), 0x1A3399u) << "the camera's background";
     // The hero's middle, 5 units left of the camera: red tint, no green or blue left.
@@ -453,9 +460,9 @@ TEST_F(FrontEndFixture, ScreenshotOfASmallSceneShowsTheWorldAndTheWidgets) {
     EXPECT_GT((PixelAt(shot, 60, 20) >> 8) & 0xFF, 0xC0u);
     // The title: yellow pixels in its box.
     int yellow = 0;
-    for (int y = 0; y < 120; ++y)
-        for (int x = 240; x < 1040; ++x)
-            if (PixelAt(shot, x, y) == 0xFFFF00u) ++yellow;
+    for (int py = 0; py < 120; ++py)
+        for (int px = 240; px < 1040; ++px)
+            if (PixelAt(shot, px, py) == 0xFFFF00u) ++yellow;
     EXPECT_GT(yellow, 500);
     SDL_FreeSurface(shot);
     // BR_KEEP_SHOT=1 keeps the picture to look at.
@@ -865,7 +872,7 @@ TEST(FocusLossTest, WhatChangedIsWrittenWhenTheWindowLosesFocus) {
     DesktopOptions options;
     options.frames = 4;
     options.scriptedInput = &hooks;
-    const int code = RunWindowed(engine, options, [&](int code) { return code == 0 ? hooks.onDisk : 99; });
+    const int code = RunWindowed(engine, options, [&](int exit) { return exit == 0 ? hooks.onDisk : 99; });
     std::filesystem::remove_all(dir);
     BR_NEED_X_SERVER(code != -1);
     EXPECT_EQ(code, 2);
@@ -907,11 +914,12 @@ TEST(SavesNothingTest, TheWindowTitleSaysWhyNothingIsSaved) {
         engine.LoadSceneNow(0);
         TitleProbe probe;
         DesktopOptions options;
+        options.title = "Bot Rush";
         options.frames = 2;
         options.scriptedInput = &probe;
         const std::string want = c.title;
         const int code =
-            RunWindowed(engine, options, [&](int code) { return code == 0 ? probe.title == want ? 0 : 3 : 99; });
+            RunWindowed(engine, options, [&](int exit) { return exit == 0 ? probe.title == want ? 0 : 3 : 99; });
         first.reset();
         std::filesystem::remove_all(dir);
         if (code == -1) GTEST_SKIP() << "no X server: Xvfb could not be started here";

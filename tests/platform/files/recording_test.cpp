@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/game_settings.h"
 #include "platform/program/runner.h"
 #include "platform/services/store.h"
 #include "tests/program_run.h"
@@ -51,6 +52,9 @@ TEST(Recording, HeadlessSessionReplaysToTheSameDumpAndRecordsItselfAgain) {
       {"frame": 100, "key": "down", "name": "Right"}, {"frame": 160, "key": "up", "name": "Right"},
       {"frame": 170, "key": "down", "name": "Space"}, {"frame": 171, "key": "up", "name": "Space"},
       {"frame": 200, "snapshot": "walked"}])");
+    // The player has followed the portal hint before: the replay must meet it followed too.
+    std::filesystem::create_directories(dir / "data");
+    Write(dir / "data/hints.json", R"({"version": 1, "done": ["portal"]})");
     const auto rec = RunBotrush(dir, "--headless --frames 300 --seed 5 --input " + dir / "in.json" + " --record " +
                                          dir / "rec.json" + " --dump " + dir / "a.json");
     ASSERT_EQ(rec.code, 0) << rec.err;
@@ -60,6 +64,7 @@ TEST(Recording, HeadlessSessionReplaysToTheSameDumpAndRecordsItselfAgain) {
     EXPECT_EQ(header["version"], RecordingHeader::kVersion);
     EXPECT_EQ(header["seed"], 5);
     EXPECT_EQ(header["frames"], 300);
+    EXPECT_EQ(header["hints"], json::array({"portal"})) << "the hints as the session started";
     EXPECT_EQ(Count(recording, "dt"), 1) << "one frame time for a run at a fixed step";
     EXPECT_EQ(Count(recording, "key"), 6);
     EXPECT_EQ(Count(recording, "snapshot"), 1);
@@ -94,6 +99,8 @@ TEST(Recording, BrokenRecordingsAreRefusedWithExitCode2) {
         {R"([{"frame": 0, "recording": {"version": 2, "future": true}}, )" + dt + "]",
          "a recording of version 2; this build plays version 1 only"},
         {R"([{"frame": 0, "recording": {"seed": 1}}])", "needs its \"version\""},
+        {"[" + header.substr(0, header.size() - 2) + R"(, "hints": ["portal", 3]}}, )" + dt + "]",
+         "\"hints\" is a list of the hints' names"},
         {"[" + dt + "]", "\"dt\" belongs to a recording"},
         {R"([{"frame": 0, "click": "PlayButton"}, )" + header + "]", "header is its first event"},
         {"[" + header + ", " + dt + R"(, {"frame": 3, "closeVideo": true}])", "follows the \"covered\" call"},
@@ -255,7 +262,7 @@ int RunInWindow(const std::string& display, const std::vector<std::string>& args
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             player();
         }).detach();
-        return RunProgram(args);
+        return RunProgram(args, game::ProgramFacts());
     });
 }
 

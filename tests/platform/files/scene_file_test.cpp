@@ -34,12 +34,20 @@ class LoaderProbe : public Script {
     void Hit() { ++hits; }
 };
 void LoaderProbe::Describe(TypeBuilder<LoaderProbe>& t) {
-    t.Field("speed", &LoaderProbe::speed).Field("count", &LoaderProbe::count).Field("on", &LoaderProbe::on);
-    t.Field("label", &LoaderProbe::label).Field("offset", &LoaderProbe::offset).Field("tint", &LoaderProbe::tint);
-    t.Layer("layer", &LoaderProbe::layer).Field("mask", &LoaderProbe::mask);
-    t.Enum("mode", &LoaderProbe::mode, {"slow", "fast"});
-    t.Field("picture", &LoaderProbe::picture).Field("sound", &LoaderProbe::sound);
-    t.Field("target", &LoaderProbe::target).Field("partner", &LoaderProbe::partner).Field("list", &LoaderProbe::list);
+    BR_FIELD(t, speed);
+    BR_FIELD(t, count);
+    BR_FIELD(t, on);
+    BR_FIELD(t, label);
+    BR_FIELD(t, offset);
+    BR_FIELD(t, tint);
+    BR_LAYER(t, layer);
+    BR_FIELD(t, mask);
+    BR_ENUM(t, mode, {"slow", "fast"});
+    BR_FIELD(t, picture);
+    BR_FIELD(t, sound);
+    BR_FIELD(t, target);
+    BR_FIELD(t, partner);
+    BR_FIELD(t, list);
     t.Handler("Hit", &LoaderProbe::Hit);
 }
 BR_REGISTER(LoaderProbe);
@@ -53,7 +61,7 @@ class SceneHopper : public Script {
         else LoadScene(1);
     }
 };
-void SceneHopper::Describe(TypeBuilder<SceneHopper>& t) { t.Field("background", &SceneHopper::background); }
+void SceneHopper::Describe(TypeBuilder<SceneHopper>& t) { BR_FIELD(t, background); }
 BR_REGISTER(SceneHopper);
 
 struct LoaderFixture : ::testing::Test {

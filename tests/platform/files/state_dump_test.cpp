@@ -38,9 +38,13 @@ class DumpProbe : public Script {
 };
 int DumpProbe::counter = 0;
 void DumpProbe::Describe(TypeBuilder<DumpProbe>& t) {
-    t.Field("speed", &DumpProbe::speed).Layer("layer", &DumpProbe::layer).Field("mask", &DumpProbe::mask);
-    t.Enum("mode", &DumpProbe::mode, {"slow", "fast"});
-    t.Field("target", &DumpProbe::target).Field("partner", &DumpProbe::partner).Field("onHit", &DumpProbe::onHit);
+    BR_FIELD(t, speed);
+    BR_LAYER(t, layer);
+    BR_FIELD(t, mask);
+    BR_ENUM(t, mode, {"slow", "fast"});
+    BR_FIELD(t, target);
+    BR_FIELD(t, partner);
+    BR_FIELD(t, onHit);
     t.Handler("Hit", &DumpProbe::Hit).Static("counter", &DumpProbe::counter);
 }
 BR_REGISTER(DumpProbe);
@@ -200,7 +204,7 @@ std::vector<std::string> References(const json& state) {
                         case FieldKind::ComponentList:
                             for (const json& e : v) add(e);
                             break;
-                        case FieldKind::Bindings:
+                        case FieldKind::BindingList:
                             for (const json& b : v) add(b["target"]);
                             break;
                         default: break;

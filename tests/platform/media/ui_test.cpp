@@ -140,6 +140,9 @@ TEST(RichTextLabelTest, CutsTextIntoRunsOfColourAndWeight) {
     EXPECT_NEAR(runs[1].color.g, 215.0f / 255, 1e-4);
     EXPECT_EQ(runs[2].text, " coins <i>!</i>") << "unknown tags stay as text";
     EXPECT_EQ(runs[2].color, Color::White());
+
+    l.bold = true;  // a label set bold is bold throughout, tags or not
+    for (const auto& run : l.Runs()) EXPECT_TRUE(run.bold) << run.text;
 }
 
 TEST(SliderTest, ValueStaysInRangeAndNormalises) {

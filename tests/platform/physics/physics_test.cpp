@@ -283,6 +283,9 @@ TEST_F(PhysicsFixture, OverlapQueryRespectsLayerMaskAndRadius) {
     Box("floor", {0, 0}, {2, 2}, kNoBody, kGround);              // x, y in [-1, 1]
     Box("bot", {10, 0}, {1, 1}, RigidBody::Kinematic, kBot);      // x in [9.5, 10.5]
     Box("coin", {0, 10}, {1, 1}, kNoBody, kDefault, true);        // a trigger counts too
+    // A long ledge that starts far left and reaches past a short step that starts after it.
+    Box("ledge", {-20, 5}, {30, 1}, kNoBody, kGround);            // x in [-35, -5]
+    Box("step", {-10, 5}, {1, 1}, kNoBody, kGround);              // x in [-10.5, -9.5]
     if (crowded)
         for (int i = 0; i < 100; ++i)
             for (int layer : {kGround, kBot, kDefault}) Box("far", {100.0f + 2 * i, 50.0f * layer}, {1, 1}, kNoBody, layer);
@@ -303,6 +306,8 @@ TEST_F(PhysicsFixture, OverlapQueryRespectsLayerMaskAndRadius) {
         {{8, 0}, 1.6f, Mask({kGround}), false},
         {{0, 10}, 0.1f, Mask({kDefault}), true},
         {{0, 0}, 1, LayerMask{}, false},
+        {{-6, 5}, 0.1f, Mask({kGround}), true},      // on the ledge, right of the step
+        {{-4, 5}, 0.5f, Mask({kGround}), false},     // half a metre right of the ledge's end
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "(" << c.center.x << ", " << c.center.y << ") r " << c.radius);

@@ -106,7 +106,8 @@ class RunnerProbe : public Script {
 };
 int RunnerProbe::counter = 0;
 void RunnerProbe::Describe(TypeBuilder<RunnerProbe>& t) {
-    t.Field("speed", &RunnerProbe::speed).Field("target", &RunnerProbe::target);
+    BR_FIELD(t, speed);
+    BR_FIELD(t, target);
     t.Static("counter", &RunnerProbe::counter);
     t.Handler("Hit", &RunnerProbe::Hit).Handler("Switch", &RunnerProbe::Switch);
 }
@@ -129,6 +130,9 @@ TEST(RunnerInput, RefusesBadEvents) {
         {R"([{"frame": 0, "set": "RunnerProbe.counter", "value": 1.5}])", "RunnerProbe.counter is a counter, a whole number"},
         {R"([{"frame": 0, "click": "A", "up": "A"}])", "more than one action"},
         {R"([{"frame": 0, "jump": "A"}])", "has no action"},
+        // The list of actions names every one, a recording's too.
+        {R"([{"frame": 0, "jump": "A"}])", "(one of call, click, down, up, type, set, move, store, snapshot, pointer, "
+                                           "key, typed; in a recording also recording, dt, covered, closeVideo)"},
         {R"([{"frame": 0, "click": "A", "text": "x"}])", "unknown key 'text'"},
         {R"([{"frame": 0, "move": "A", "to": [1]}])", "needs \"to\""},
         {R"([{"frame": 0, "store": {"k": 1.5}}])", "key 'k': a stored value is a whole number"},

@@ -1,4 +1,4 @@
-#include "menus/MainMenubtn.h"
+#include "menus/LevelMainMenubtn.h"
 
 #include "tests/menus/flow_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "menus/MainMenuBTN.h"
+#include "menus/TitleMainMenuBTN.h"
 
 #include "hero/TotalCoinsValue.h"
 #include "platform/media/audio.h"

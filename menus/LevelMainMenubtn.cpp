@@ -1,4 +1,4 @@
-#include "menus/MainMenubtn.h"
+#include "menus/LevelMainMenubtn.h"
 
 void MainMenubtn::Describe(br::TypeBuilder<MainMenubtn>& t) { t.Handler("MainMenu", &MainMenubtn::MainMenu); }
 BR_REGISTER(MainMenubtn);

@@ -1,4 +1,4 @@
-#include "menus/MainMenuBTN.h"
+#include "menus/TitleMainMenuBTN.h"
 
 #include <optional>
 

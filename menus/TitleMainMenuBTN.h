@@ -1,4 +1,5 @@
-// The title screen's buttons: play (on to the main menu) and quit.
+// The title screen's buttons: play (on to the main menu) and quit. The file is named for its
+// screen: the level's MainMenubtn differs from this class's name only in case.
 #pragma once
 
 #include "platform/core/script.h"

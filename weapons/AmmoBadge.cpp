@@ -1,0 +1,35 @@
+#include "weapons/AmmoBadge.h"
+
+#include <algorithm>
+
+#include "platform/media/graphics.h"
+#include "platform/media/widget.h"
+#include "weapons/WeaponSlots.h"
+
+void AmmoBadge::Describe(br::TypeBuilder<AmmoBadge>& t) {
+    BR_FIELD(t, player_script);
+    BR_FIELD(t, controls);
+    BR_FIELD(t, plate);
+    BR_FIELD(t, icon);
+    BR_FIELD(t, iconHeight);
+    BR_FIELD(t, iconMaxWidth);
+}
+BR_REGISTER(AmmoBadge);
+
+// The held weapon is the highest flagged slot, the one whose count the label shows.
+void AmmoBadge::FrameTick() {
+    int held = 0;
+    for (int slot = WeaponSlots::kFirst; slot <= WeaponSlots::kLast; ++slot)
+        if (WeaponSlots::Flag(*player_script, slot)) held = slot;
+    plate->SetShown(held != 0 && controls->Shown());
+    if (held == 0) return;
+    const br::Sprite* art = WeaponSlots::Hands(*player_script, held)->Get<br::Sprite>();
+    if (!art) return;
+    icon->image = art->image;
+    br::UIRect* rect = icon->Object().Get<br::UIRect>();
+    if (!rect || art->size.x <= 0 || art->size.y <= 0) return;
+    const br::Vec2 size{std::min(iconMaxWidth, iconHeight * art->size.x / art->size.y), iconHeight};
+    if (rect->size.x == size.x && rect->size.y == size.y) return;
+    rect->size = size;
+    br::WidgetsChanged();  // a box resized from a script: the layout is built afresh
+}
