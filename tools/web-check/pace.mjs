@@ -89,6 +89,7 @@ try {
   // The ratio the page sees is the one under test; the compositor still draws the phone's.
   await page.evaluateOnNewDocument(() => {
     window.botrushTestRatio = 3;
+    window.botrushMostPixels = 1e9;  // the page's own cap is lifted: the ratio told is drawn
     Object.defineProperty(window, 'devicePixelRatio', { configurable: true, get: () => window.botrushTestRatio });
   });
   await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true });
