@@ -9,7 +9,9 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string_view>
 #include <unordered_map>
@@ -224,9 +226,23 @@ std::string ReadAssetName(const json& v, const std::string& assetsDir, const cha
         name.find('\0') != std::string::npos)
         Fail(std::string("a ") + what + " name is a plain file name without folders, got \"" + name + "\"");
     if (assetsDir.empty()) return name;
+    // Names found are remembered: a level names the same few pictures hundreds of times and
+    // every load asks again, and in a browser each question goes through the JavaScript file
+    // system. A file that goes away later is met where it is drawn or played.
+    static std::mutex foundLock;
+    static std::set<std::string> found;
+    std::string base = (fs::path(assetsDir) / folder / name).string();
+    {
+        std::lock_guard lock(foundLock);
+        if (found.count(base)) return name;
+    }
     for (const char* ext : extensions) {
         std::error_code ec;
-        if (fs::is_regular_file(fs::path(assetsDir) / folder / (name + ext), ec)) return name;
+        if (fs::is_regular_file(base + ext, ec)) {
+            std::lock_guard lock(foundLock);
+            found.insert(std::move(base));
+            return name;
+        }
     }
     std::string files;
     for (const char* ext : extensions) files += (files.empty() ? "" : " or ") + (name + ext);

@@ -425,7 +425,9 @@ try {
   const gaps = times.slice(1).map((t, i) => t - times[i]).sort((a, b) => a - b);
   const fps = (gaps.length / (times[times.length - 1] - times[0])) * 1000;
   const p95 = gaps[Math.floor(gaps.length * 0.95)];
-  step(`the level at 3x pixels, processor 4x slower: ${fps.toFixed(1)} fps (goal 55: ${goal(fps >= 55)}), ` +
+  const canvas = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  step(`the level at 3x pixels (drawn at ${canvas.join(' x ')}), processor 4x slower: ${fps.toFixed(1)} fps ` +
+    `(goal 55: ${goal(fps >= 55)}), ` +
     `95th percentile frame ${p95.toFixed(1)} ms (the machine's load ${os.loadavg()[0].toFixed(1)} on ` +
     `${os.cpus().length} processors: a busy machine draws slower than a phone)`);
   // A restart from the pause panel, at the same pace: its longest frame.
