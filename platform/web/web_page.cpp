@@ -70,7 +70,11 @@ int RunWebPage(std::unique_ptr<Engine> engine, const DesktopOptions& options, co
     e.Stored().saved = SyncStorage;
     e.Hints().saved = SyncStorage;
     // The page learnt before the start whether another tab keeps the progress.
-    if (EM_ASM_INT({ return Module.botrushKeepsProgress == = false ? 1 : 0; }))
+    // The formatter would take JavaScript's === for C++ and split it.
+    // clang-format off
+    const bool otherTabKeeps = EM_ASM_INT({ return Module.botrushKeepsProgress === false ? 1 : 0; }) != 0;
+    // clang-format on
+    if (otherTabKeeps)
         e.Stored().LeaveToOtherCopy(
             "another tab of this page keeps the progress; this tab plays on with the values "
             "it read and saves nothing");
