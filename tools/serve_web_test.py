@@ -2,16 +2,18 @@
 """The page server sends the compressed copies with their headers and nothing outside its folder."""
 
 import http.client
-import importlib.util
+import importlib.machinery
 import os
 import tempfile
 import threading
+import types
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("serve_web", os.path.join(HERE, "serve-web.py"))
-serve_web = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(serve_web)
+# The server's file name has a dash, so it is loaded by its path rather than imported.
+_loader = importlib.machinery.SourceFileLoader("serve_web", os.path.join(HERE, "serve-web.py"))
+serve_web = types.ModuleType(_loader.name)
+_loader.exec_module(serve_web)
 
 
 class ServeWebTest(unittest.TestCase):
