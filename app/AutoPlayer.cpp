@@ -60,19 +60,7 @@ private:
         Watch(engine);
         if (--wait_ > 0) return;
         wait_ = dice_.Range(4, 9);  // a glance every 4 to 8 frames
-        switch (engine.CurrentScene().Number()) {
-            case 0:
-                Title(engine, screen);
-                break;
-            case 1:
-                Level(engine, screen);
-                break;
-            case 2:
-                Menu(engine, screen);
-                break;
-            default:
-                break;
-        }
+        PlayScene(engine, screen);
     }
 
     // Reads what the menu shows: the bank and the shop level as stored.
@@ -83,9 +71,7 @@ private:
 
     // --- the title and the main menu ------------------------------------------------------
 
-    void Title(Engine& engine, ScreenInput& screen) { Tap(engine, screen, kMenuFinger, Named(engine, "PlayButton")); }
-
-    void Menu(Engine& engine, ScreenInput& screen) {
+    void Menu(Engine& engine, ScreenInput& screen) override {
         // The shop's buttons are the buy buttons, enabled while the bank allows the next weapon.
         SceneObject* buy = nullptr;
         ForEachShown(engine.CurrentScene(), [&](SceneObject& o) {
@@ -103,7 +89,7 @@ private:
 
     // --- the level ---------------------------------------------------------------------------
 
-    void Level(Engine& engine, ScreenInput& screen) {
+    void Level(Engine& engine, ScreenInput& screen) override {
         br::Scene& scene = engine.CurrentScene();
         if (Pressable(Named(engine, "ResumeButton"))) {  // paused: play on
             Tap(engine, screen, kMenuFinger, Named(engine, "ResumeButton"));

@@ -69,19 +69,7 @@ private:
         if (engine.CurrentScene().Number() == 1) Scheduled(engine, screen);
         if (--wait_ > 0) return;
         wait_ = dice_.Range(4, 9);
-        switch (engine.CurrentScene().Number()) {
-            case 0:
-                Tap(engine, screen, kMenuFinger, Named(engine, "PlayButton"));
-                break;
-            case 1:
-                Level(engine, screen);
-                break;
-            case 2:
-                Menu(engine, screen);
-                break;
-            default:
-                break;
-        }
+        PlayScene(engine, screen);
     }
 
     // The presses he has made up his mind to, on their frames: a late jump, a burst's shots.
@@ -99,7 +87,7 @@ private:
         jumpAt_ = frame_ + (late ? dice_.Range(6, 19) : 0);
     }
 
-    void Menu(Engine& engine, ScreenInput& screen) {
+    void Menu(Engine& engine, ScreenInput& screen) override {
         SceneObject* buy = nullptr;
         ForEachShown(engine.CurrentScene(), [&](SceneObject& o) {
             const br::Button* b = o.Get<br::Button>();
@@ -115,7 +103,7 @@ private:
         if (++menuGlances_ > 3) Tap(engine, screen, kMenuFinger, Named(engine, "StartButton"));
     }
 
-    void Level(Engine& engine, ScreenInput& screen) {
+    void Level(Engine& engine, ScreenInput& screen) override {
         br::Scene& scene = engine.CurrentScene();
         if (Pressable(Named(engine, "ResumeButton"))) {
             Tap(engine, screen, kMenuFinger, Named(engine, "ResumeButton"));

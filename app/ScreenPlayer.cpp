@@ -171,4 +171,20 @@ bool ScreenPlayer::HazardAhead(Engine& engine, float x, bool right) const {
     return spikes;
 }
 
+void ScreenPlayer::PlayScene(Engine& engine, ScreenInput& screen) {
+    switch (engine.CurrentScene().Number()) {
+        case 0:
+            Tap(engine, screen, kMenuFinger, Named(engine, "PlayButton"));
+            break;
+        case 1:
+            Level(engine, screen);
+            break;
+        case 2:
+            Menu(engine, screen);
+            break;
+        default:
+            break;
+    }
+}
+
 }  // namespace game

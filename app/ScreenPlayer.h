@@ -43,6 +43,11 @@ protected:
 
     // The player's own turn, each frame, once its taps have been let go.
     virtual void Play(br::Engine& engine, br::ScreenInput& screen) = 0;
+    // A glance's work on the scene in play: the title's play button, or the player's own menu
+    // or level turn.
+    void PlayScene(br::Engine& engine, br::ScreenInput& screen);
+    virtual void Menu(br::Engine& engine, br::ScreenInput& screen) = 0;
+    virtual void Level(br::Engine& engine, br::ScreenInput& screen) = 0;
 
     static bool Pressable(const br::SceneObject* o);
     // A tap: down now, up a few frames later, where it went down.
