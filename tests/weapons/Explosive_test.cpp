@@ -1,4 +1,5 @@
-// The pattern every explosive shares, and each one's fuse and contact rows.
+// The pattern every explosive shares, and each one's fuse and contact rows; first, the
+// level's own explosives as the hero fires them.
 #include "weapons/Explosive.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,9 @@
 #include <functional>
 #include <string>
 
+#include "tests/support/play_input.h"
 #include "tests/weapons/explosive_fixture.h"
+#include "tests/weapons/scene1_fixture.h"
 #include "weapons/BULL1EXPL.h"
 #include "weapons/GranadeExplosion.h"
 #include "weapons/MineExplosion.h"
@@ -52,12 +55,63 @@ const char* Name(Kind k) {
     }
 }
 
-TEST_F(Explosives, ActivationPutsTheCircleAway) {
-    for (Kind k : {Kind::Shell, Kind::Rocket, Kind::Grenade, Kind::Mine}) {
-        SCOPED_TRACE(Name(k));
-        Arm(k);
-        EXPECT_FALSE(circle->ShownSelf());
-        EXPECT_EQ(Explosions(), 0);
+// The level as it ships, the hero firing through the fire button where it is drawn.
+struct FiredExplosives : Scene1 {
+    void TapFire() { brtest::PlayInput(engine, brtest::Tap(brtest::CentreOf(engine, Obj("firebtn")))); }
+    // Any blast in the level, drawn and reaching what it touches.
+    bool BlastShown() { return scene->FindWithTag("BOOM") || scene->FindWithTag("MineExplCircle"); }
+    // A basic bot that stays where it is put: born while the hero is out of sight, it never
+    // finds him.
+    br::SceneObject* StandingBot(br::Vec3 at) {
+        hero->SetShown(false);
+        br::SceneObject* bot = SpawnTemplate("BasicBot", at);
+        RunFor(0.05);
+        hero->SetShown(true);
+        return bot;
+    }
+};
+
+// Fired from the hero's hands, each explosive of the level hurts nothing until it goes off:
+// the hero, a bot standing by the grenade where it came to rest, a bot walking up to the
+// mine, and no blast is drawn; the blast shows in the frame it goes off and takes the bot.
+TEST_F(FiredExplosives, NoneHurtsAnythingUntilItGoesOff) {
+    struct Case {
+        int slot;
+        const char* shot;
+        float standingBotAt;  // x of a bot that stays where it is put; 0 for none
+        float walkingBotAt;   // x of a bot that walks up to the hero; 0 for none
+        double within;        // seconds from the press until it goes off, at most
+    };
+    const Case cases[] = {
+        {1, "AGRShell", 0, 0, 3.1},     // rolls far off and goes by its fuse
+        {3, "Rocket", 0, 0, 0.7},       // flies off and goes by its fuse
+        {8, "HandGrenade", 6, 0, 3.1},  // rolls up against the bot and lies there
+        {7, "LandMine", 0, 5, 3},       // lies in front of the hero until the bot runs into it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shot);
+        Load();
+        br::SceneObject* standing = c.standingBotAt ? StandingBot({c.standingBotAt, 0.5f, 0}) : nullptr;
+        Hold(c.slot);
+        TapFire();
+        ASSERT_EQ(Copies(c.shot), 1);
+        br::SceneObject* walking = c.walkingBotAt ? SpawnTemplate("BasicBot", {c.walkingBotAt, 0.5f, 0}) : nullptr;
+        br::SceneObject* bot = standing ? standing : walking;
+        const double end = Now() + c.within;
+        while (Heard("explosion") == 0 && Now() < end) {
+            ASSERT_FALSE(BlastShown()) << "at " << Now();
+            ASSERT_FALSE(Dead()) << "at " << Now();
+            if (bot) {
+                ASSERT_TRUE(bot->ShownSelf()) << "at " << Now();
+            }
+            Frames(1);
+        }
+        ASSERT_EQ(Heard("explosion"), 1) << "never went off";
+        EXPECT_TRUE(BlastShown());
+        if (bot) {
+            RunFor(0.1);
+            EXPECT_FALSE(bot->ShownSelf());
+        }
     }
 }
 
