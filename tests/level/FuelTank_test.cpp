@@ -1,4 +1,5 @@
-// The red and the green fuel tank, which share everything but their body's field name.
+// The red and the green fuel tank, which share everything but their body's field name; first,
+// the level's own tanks as they stand in it.
 #include "level/FuelTank.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,9 @@
 
 #include "level/Explosion1.h"
 #include "level/Explosion2.h"
+#include "tests/support/play_input.h"
 #include "tests/weapons/level_fixture.h"
+#include "tests/weapons/scene1_fixture.h"
 
 namespace weapontest {
 namespace {
@@ -50,7 +53,48 @@ struct Tanks : Level {
     int BlastCopies() const { return Copies("Circle", true); }
 };
 
-TEST_F(Tanks, ActivationPutsTheBlastCircleAway) { EXPECT_FALSE(circle->ShownSelf()); }
+// The level as it ships, the hero's buttons tapped where they are drawn.
+struct LevelTanks : Scene1 {
+    void TapOn(const char* button) { brtest::PlayInput(engine, brtest::Tap(brtest::CentreOf(engine, Obj(button)))); }
+    // Every tank of the level in its place, no blast drawn anywhere and none heard.
+    void ExpectAllTanksStanding() {
+        for (const auto& tank : Obj("FuelTanks").Children()) {
+            SCOPED_TRACE(tank->Name());
+            EXPECT_TRUE(tank->FindChild("TankBody")->ShownSelf());
+        }
+        EXPECT_EQ(scene->FindWithTag("BOOM"), nullptr);
+        EXPECT_EQ(Heard("explosion"), 0);
+    }
+};
+
+// The tanks stand with no blast about them, the hero beside the row too, until a shot hits
+// one: a shot fired away from them sets none off, and one fired at the row sets off the first
+// tank it meets, its blast drawn in the frame the tank goes.
+TEST_F(LevelTanks, NoTankGoesUpUntilAShotHitsIt) {
+    Load(36.6f);
+    Hold(9);
+    RunFor(1);
+    ExpectAllTanksStanding();
+    EXPECT_FALSE(Dead());
+
+    TapOn("leftbtn");
+    TapOn("firebtn");
+    RunFor(2.6);  // the shot's life
+    EXPECT_EQ(Copies("ShipShot"), 0);
+    ExpectAllTanksStanding();
+
+    TapOn("rightbtn");
+    TapOn("firebtn");
+    br::SceneObject& first = Obj("RedTankB/TankBody");
+    for (int i = 0; i < 30 && first.ShownSelf(); ++i) {
+        EXPECT_EQ(scene->FindWithTag("BOOM"), nullptr);
+        Frames(1);
+    }
+    ASSERT_FALSE(first.ShownSelf()) << "the shot missed";
+    EXPECT_EQ(Copies("ShipShot"), 0);  // it ended on the tank
+    EXPECT_NE(scene->FindWithTag("BOOM"), nullptr);
+    EXPECT_EQ(Heard("explosion"), 1);
+}
 
 // A shot sets a tank off by hitting it; a blast and the kill line only through a trigger.
 TEST_F(Tanks, WhatSetsATankOff) {
