@@ -6,7 +6,9 @@
 #include <string>
 
 #include "platform/common/random.h"
+#include "tests/support/play_input.h"
 #include "tests/weapons/level_fixture.h"
+#include "tests/weapons/scene1_fixture.h"
 #include "weapons/GUN1.h"
 #include "weapons/GUN2.h"
 #include "weapons/GUN3.h"
@@ -90,11 +92,52 @@ struct FiringRange : Level {
     size_t Plays() { return engine.Audio().Played().size(); }
 };
 
-TEST_F(FiringRange, ActivationClearsTheLabelTakesItsOwnSourceAndPutsTheFlameOut) {
+// The level as it ships, with a finger on its fire button where the button is drawn.
+struct LevelWeapon : Scene1 {
+    br::SceneObject& Flame() { return Obj("Hero/FirePoint/FlameEffect"); }
+    br::SceneObject& FlameReach() { return Obj("Hero/FirePoint/FlameCollider"); }
+    // The finger goes down in the next frame and comes up the given frames later.
+    nlohmann::json HoldFire(int frames) {
+        const br::Vec2 at = brtest::CentreOf(engine, Obj("firebtn"));
+        const long long now = engine.FrameNumber();
+        return nlohmann::json::array({{{"frame", now}, {"pointer", "down"}, {"id", 1}, {"at", {at.x, at.y}}},
+                                      {{"frame", now + frames}, {"pointer", "up"}, {"id", 1}, {"at", {at.x, at.y}}}});
+    }
+};
+
+// Before anything is fired the level shows no ammunition count and no flame, and a bot in
+// the flame's reach is not burnt. A press of fire with the fire gun lights the flame, which
+// burns the bot and goes out 3 s after the press though the finger stays on the button.
+TEST_F(LevelWeapon, TheFlameBurnsFromAPressOfFireForThreeSeconds) {
     EXPECT_EQ(Label(), "");
-    EXPECT_EQ(weapon->aS.Get(), source);
-    EXPECT_FALSE(weapon->flameEffect->ShownSelf());
-    EXPECT_FALSE(weapon->flameCollider->ShownSelf());
+    EXPECT_FALSE(Flame().Shown());
+    EXPECT_FALSE(FlameReach().Shown());
+    Hold(2);
+    const int ammo = Pickup(2).StartingAmmo();
+    EXPECT_EQ(Label(), std::to_string(ammo));
+    br::SceneObject* bot = SpawnTemplate("BasicBot", Obj("Hero/FirePoint").Position() + br::Vec3{1.6f, -0.3f, 0});
+    RunFor(0.1);
+    EXPECT_TRUE(bot->ShownSelf());
+    EXPECT_FALSE(Flame().Shown());
+
+    br::InputPlayer finger(br::ParseInput(HoldFire(270).dump(), "finger"));
+    engine.SetHooks(&finger);
+    Frames(1);
+    EXPECT_TRUE(Flame().Shown());
+    EXPECT_TRUE(FlameReach().Shown());
+    RunFor(0.2);
+    EXPECT_FALSE(bot->ShownSelf());
+    EXPECT_EQ(KillsScript::killsValue, 1);
+    RunFor(2.65);
+    EXPECT_TRUE(Flame().Shown());
+    RunFor(0.2);
+    EXPECT_FALSE(Flame().Shown());
+    EXPECT_FALSE(FlameReach().Shown());
+    while (finger.EventsLeft() > 0) Frames(1);
+    engine.SetHooks(nullptr);
+    Frames(1);
+    EXPECT_FALSE(Flame().Shown());
+    EXPECT_EQ(Label(), std::to_string(ammo - 1));  // one press, one unit
 }
 
 // Each slot's routine: the pitch it sets (or leaves), the clip, what it spawns where, and
