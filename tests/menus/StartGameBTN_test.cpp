@@ -1,17 +1,60 @@
 #include "menus/StartGameBTN.h"
 
+#include <ostream>
+#include <vector>
+
+#include "platform/program/runner.h"
 #include "tests/menus/flow_fixture.h"
+#include "tests/menus/shipped_scenes_fixture.h"
+#include "tests/support/play_input.h"
 
 namespace flowtest {
 namespace {
 
 using StartGameBTNTest = FlowFixture;
 
-TEST_F(StartGameBTNTest, ActivationHidesTheLoadingScreen) {
+// Plays input as a finger makes it and notes what each frame draws of the main menu.
+class MenuWatch : public br::InputPlayer {
+public:
+    using InputPlayer::InputPlayer;
+    struct Drawn {
+        int scene;
+        bool title = false, loadingScreen = false, heroPreview = false;
+        bool operator==(const Drawn&) const = default;
+        friend void PrintTo(const Drawn& d, std::ostream* os) {
+            *os << "scene " << d.scene << (d.title ? " title" : "") << (d.loadingScreen ? " loading" : "")
+                << (d.heroPreview ? " hero" : "");
+        }
+    };
+    std::vector<Drawn> drawn;
+    void Draw(br::Engine& e) override {
+        br::Scene& s = e.CurrentScene();
+        Drawn d{s.Number()};
+        if (s.Number() == 2) {
+            d.title = s.Find("Logo")->Shown();
+            d.loadingScreen = s.Find("LoadingScreen")->Shown();
+            d.heroPreview = s.Find("PlayerAnim")->Shown();
+        }
+        drawn.push_back(d);
+    }
+};
+
+using ShippedMenu = ShippedScenes;
+
+// The main menu as it ships is first drawn with its title and the hero, the loading screen
+// away. A tap on the start button where it is drawn covers the menu with the loading screen,
+// the hero gone, in the frame that loads the level; the next frame draws the level.
+TEST_F(ShippedMenu, TheStartButtonShowsTheLoadingScreenUntilTheLevelIsThere) {
     engine.LoadSceneNow(2);
-    Frames();
-    EXPECT_FALSE(Current().Find("LoadingScreen")->ShownSelf());
-    EXPECT_TRUE(Current().Find("PlayerAnim")->ShownSelf());
+    const br::Vec2 start = brtest::CentreOf(engine, *engine.CurrentScene().Find("StartButton"));
+    MenuWatch watch(br::ParseInput(brtest::Tap(start, engine.FrameNumber() + 1).dump(), "finger"));
+    engine.SetHooks(&watch);
+    for (int i = 0; i < 3; ++i) engine.RunFrame(1.0f / 60);
+    engine.SetHooks(nullptr);
+    using D = MenuWatch::Drawn;
+    EXPECT_EQ(watch.drawn, (std::vector<D>{{2, true, false, true}, {2, true, true, false}, {1}}));
+    ASSERT_EQ(engine.CurrentScene().Number(), 1);
+    EXPECT_TRUE(engine.CurrentScene().FindWithTag("Player"));
 }
 
 // The menu as left from the pause panel: frozen clock, the old run's counters.
