@@ -24,6 +24,7 @@
 #include <string>
 #include <thread>
 
+#include "app/game_settings.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/script.h"
@@ -1021,7 +1022,7 @@ struct ShippedGame {
               return o;
           }()) {
         InstallSceneFiles(engine, engine.Options().assetsDir);
-        engine.RunStartHooks(firstScene);
+        game::ProgramFacts().start(engine, firstScene);
         engine.LoadSceneNow(firstScene);
     }
 };
