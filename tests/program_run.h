@@ -5,36 +5,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
+#include "tests/support/files.h"
+
 namespace brtest {
-
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        static int n = 0;
-        path = std::filesystem::temp_directory_path() /
-               ("botrush_run_" + std::to_string(getpid()) + "_" + std::to_string(n++));
-        std::filesystem::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::string operator/(const std::string& name) const { return (path / name).string(); }
-};
-
-inline std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-inline void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 struct ProgramResult {
     int code;
@@ -53,6 +29,13 @@ inline ProgramResult RunBotrushIn(const TempDir& dir, const std::string& args, c
 // botrush with the shipped assets and the folder as its data folder (a store of its own).
 inline ProgramResult RunBotrush(const TempDir& dir, const std::string& args) {
     return RunBotrushIn(dir, "--data-dir " + (dir / "data") + " " + args);
+}
+
+// The last line of what the program wrote to standard output, read as JSON (the automatic
+// player's summary of its session).
+inline nlohmann::json LastLine(const std::string& out) {
+    const size_t nl = out.find_last_of('\n', out.size() - 2);
+    return nlohmann::json::parse(nl == std::string::npos ? out : out.substr(nl + 1));
 }
 
 }  // namespace brtest

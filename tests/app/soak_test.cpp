@@ -19,6 +19,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -107,8 +109,7 @@ SoakRun RunFor(const fs::path& dir, const fs::path& input, long long frames) {
     rusage usage{};
     if (pid < 0 || wait4(pid, &run.status, 0, &usage) != pid) return run;
     run.peakMegabytes = usage.ru_maxrss / 1024;
-    std::ifstream errIn(err);
-    run.messages.assign(std::istreambuf_iterator<char>(errIn), std::istreambuf_iterator<char>());
+    run.messages = brtest::Slurp(err);
     if (std::ifstream d(dump); d) run.final = nlohmann::json::parse(d, nullptr, false)["final"];
     return run;
 }
@@ -119,8 +120,8 @@ SoakRun RunFor(const fs::path& dir, const fs::path& input, long long frames) {
 TEST(Soak, RandomPlayThroughEverySceneEndsCleanly) {
     const long long frames = static_cast<long long>(Minutes() * 60 * 60);  // 60 frames a second
     ASSERT_GT(frames, 5);
-    std::string pattern = (fs::temp_directory_path() / "botrush-soak-XXXXXX").string();
-    const fs::path dir = mkdtemp(pattern.data());
+    const brtest::TempDir tmp{"soak"};
+    const fs::path& dir = tmp.path;
     const fs::path input = dir / "play.json";
     std::ofstream(input) << RandomPlay(frames, 2026);
 
@@ -140,7 +141,6 @@ TEST(Soak, RandomPlayThroughEverySceneEndsCleanly) {
                       << run.final["statics"]["HEROSCRIPT.advCount"] << " deaths, shop level "
                       << run.final["store"]["isShipGunSold"] << ", ended in scene " << run.final["scene"] << "\n";
     }
-    fs::remove_all(dir);
     std::cout << "[ soak ] peak memory " << peaks[0] << " MB after " << Minutes() / 6 << " minutes, " << peaks[1]
               << " MB after " << Minutes() << "\n";
 }

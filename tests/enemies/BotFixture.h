@@ -17,6 +17,7 @@
 #include "platform/media/audio.h"
 #include "platform/media/graphics.h"
 #include "platform/physics/physics.h"
+#include "tests/support/counters.h"
 
 struct BotLevel : ::testing::Test {
     br::Engine engine{br::EngineOptions{}};
@@ -27,8 +28,7 @@ struct BotLevel : ::testing::Test {
     br::SceneObject* coinEffect = nullptr;
 
     void SetUp() override {
-        KillsScript::killsValue = 0;
-        ScoreScript::coinsValue = 0;
+        brtest::ResetScoreCounters();
         // No ground in this level: no gravity either, so that only the scripts move the bots.
         engine.SetSceneFactory([](br::Engine& e, int n) {
             br::PhysicsSettings weightless;

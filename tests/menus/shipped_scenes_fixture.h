@@ -12,6 +12,7 @@
 #include "hero/TotalCoinsValue.h"
 #include "platform/core/engine.h"
 #include "platform/files/scene_file.h"
+#include "tests/support/counters.h"
 
 struct ShippedScenes : ::testing::Test {
     br::Engine engine{[] {
@@ -22,9 +23,7 @@ struct ShippedScenes : ::testing::Test {
     std::vector<std::string> reports;
 
     void SetUp() override {
-        ScoreScript::coinsValue = 0;
-        KillsScript::killsValue = 0;
-        TotalCoinsValue::totalCoins = 0;
+        brtest::ResetScoreCounters();
         engine.reporter = [this](const std::string& m) { reports.push_back(m); };
         br::InstallSceneFiles(engine, engine.Options().assetsDir);
     }

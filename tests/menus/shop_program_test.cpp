@@ -19,14 +19,13 @@
 #include <thread>
 #include <vector>
 
-#include "hero/KillsScript.h"
-#include "hero/ScoreScript.h"
-#include "hero/TotalCoinsValue.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/files/scene_file.h"
 #include "platform/program/runner.h"
 #include "platform/services/store.h"
+#include "tests/support/counters.h"
+#include "tests/support/files.h"
 
 extern char** environ;
 
@@ -35,28 +34,9 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "botrush-shop-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    fs::path Write(const std::string& name, const std::string& text) const {
-        std::ofstream(path / name, std::ios::binary) << text;
-        return path / name;
-    }
-};
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using brtest::Slurp;
+using brtest::TempDir;
+using brtest::Write;
 
 // Runs the program to its end; returns its exit status and leaves its standard error in err.
 int RunGame(const std::string& args, const TempDir& dir, std::string& err) {
@@ -64,7 +44,7 @@ int RunGame(const std::string& args, const TempDir& dir, std::string& err) {
     const std::string cmd = std::string(BR_BINARY) + " --assets " BR_SOURCE_DIR "/assets --data-dir " +
                             (dir.path / "data").string() + " " + args + " 2>" + errFile.string();
     const int status = std::system(cmd.c_str());
-    err = ReadAll(errFile);
+    err = Slurp(errFile);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -72,9 +52,7 @@ int RunGame(const std::string& args, const TempDir& dir, std::string& err) {
 // order, start. The level's portal then draws from all nine pickups. The taps go in through
 // the input player, as a headless run's input file plays them.
 TEST(ShopInPlay, FromTheTitleTheBankBuysAllSevenAndThePortalOffersAllNine) {
-    ScoreScript::coinsValue = 0;
-    KillsScript::killsValue = 0;
-    TotalCoinsValue::totalCoins = 0;
+    brtest::ResetScoreCounters();
     br::EngineOptions o;
     o.assetsDir = BR_SOURCE_DIR "/assets";
     o.seed = 7;
@@ -125,8 +103,9 @@ TEST(ShopInPlay, FromTheTitleTheBankBuysAllSevenAndThePortalOffersAllNine) {
 // The nickname and the two switches, set in one session, show in the next: the switch that
 // was turned off is off on the title screen already, before the menu sets it.
 TEST(ShopProgram, NicknameAndSwitchesShowAfterARestart) {
-    TempDir dir;
-    const fs::path first = dir.Write("first.json", R"([
+    TempDir dir{"shop"};
+    const fs::path first = dir / "first.json";
+    Write(first, R"([
         {"frame": 1, "click": "SettingsButton"},
         {"frame": 2, "type": "NicknameInput", "text": "Ann"},
         {"frame": 3, "click": "MusicToggle"},
@@ -134,13 +113,14 @@ TEST(ShopProgram, NicknameAndSwitchesShowAfterARestart) {
     std::string err;
     ASSERT_EQ(RunGame("--headless --scene 2 --frames 8 --input " + first.string(), dir, err), 0) << err;
 
-    const fs::path second = dir.Write("second.json", R"([
+    const fs::path second = dir / "second.json";
+    Write(second, R"([
         {"frame": 0, "snapshot": "title"},
         {"frame": 0, "click": "PlayButton"}])");
     const fs::path dump = dir.path / "dump.json";
     ASSERT_EQ(RunGame("--headless --frames 3 --input " + second.string() + " --dump " + dump.string(), dir, err), 0)
         << err;
-    const json d = json::parse(ReadAll(dump));
+    const json d = json::parse(Slurp(dump));
     EXPECT_EQ(d["snapshots"][0]["scene"], 0);
     EXPECT_EQ(d["snapshots"][0]["mixer"], json({{"Music", -80.0}, {"Effects", 0.0}}));
     const json& menu = d["final"];
@@ -156,13 +136,14 @@ TEST(ShopProgram, NicknameAndSwitchesShowAfterARestart) {
 // A purchase is on disk within a frame of the tap: a kill one second later loses nothing.
 // The window runs at its real pace (the dummy video driver), the way a player's does.
 TEST(ShopProgram, APurchaseSurvivesAKillOneSecondAfterTheTap) {
-    TempDir dir;
+    TempDir dir{"shop"};
     {
         br::Store s((dir.path / "data").string());
         s.SetInt("Total Score", 3000);
         ASSERT_TRUE(s.Save());
     }
-    const fs::path input = dir.Write("buy.json", R"([{"frame": 1, "click": "BuyButton0"}])");
+    const fs::path input = dir / "buy.json";
+    Write(input, R"([{"frame": 1, "click": "BuyButton0"}])");
     const std::string binary = BR_BINARY;
     const std::string assets = BR_SOURCE_DIR "/assets";
     const std::string data = (dir.path / "data").string();
@@ -196,7 +177,7 @@ TEST(ShopProgram, APurchaseSurvivesAKillOneSecondAfterTheTap) {
     pid = spawn({"--input", input.string()});
     ASSERT_GT(pid, 0);
     std::this_thread::sleep_for(startup + std::chrono::seconds(1));
-    ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the game ended by itself: " << ReadAll(errFile);
+    ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the game ended by itself: " << Slurp(errFile);
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status));

@@ -12,6 +12,7 @@
 #include "platform/core/scene.h"
 #include "platform/media/audio.h"
 #include "platform/physics/physics.h"
+#include "tests/support/frames.h"
 
 namespace weapontest {
 
@@ -43,9 +44,7 @@ struct Level : ::testing::Test {
     }
     virtual void Populate() {}
 
-    void Frames(int n, float dt = kFrame) {
-        for (int i = 0; i < n; ++i) engine.RunFrame(dt);
-    }
+    void Frames(int n, float dt = kFrame) { brtest::RunFrames(engine, n, dt); }
     // Runs frames until the game time has moved on by at least the given seconds.
     void RunFor(double seconds, float dt = kFrame) {
         const double end = Now() + seconds - 1e-6;
