@@ -18,6 +18,7 @@
 #include "platform/media/graphics.h"
 #include "platform/physics/physics.h"
 #include "tests/support/counters.h"
+#include "tests/support/level_camera.h"
 
 struct BotLevel : ::testing::Test {
     br::Engine engine{br::EngineOptions{}};
@@ -41,12 +42,7 @@ struct BotLevel : ::testing::Test {
 
         hero = &scene->CreateObject("Hero");
         hero->SetTag("Player");
-        br::SceneObject& rig = scene->CreateObject("FollowCamera");
-        br::SceneObject& view = scene->CreateObject("CameraView", &rig);
-        auto& source = view.Add<br::AudioSource>();
-        shaker = &view.Add<CameraShaker>();
-        shaker->aS = &source;
-        shaker->explSound = {"explosion"};
+        shaker = &brtest::AddShakingCamera(*scene);
 
         deathEffect = &scene->CreateTemplate("BotDeath");
         coinEffect = &scene->CreateTemplate("CoinEffect");

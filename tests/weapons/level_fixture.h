@@ -13,6 +13,7 @@
 #include "platform/media/audio.h"
 #include "platform/physics/physics.h"
 #include "tests/support/frames.h"
+#include "tests/support/level_camera.h"
 
 namespace weapontest {
 
@@ -33,12 +34,7 @@ struct Level : ::testing::Test {
         engine.LoadSceneNow(1);
         scene = &engine.CurrentScene();
         engine.Audio().ClearRecord();
-        br::SceneObject& rig = scene->CreateObject("FollowCamera");
-        br::SceneObject& view = scene->CreateObject("CameraView", &rig);
-        auto& source = view.Add<br::AudioSource>();
-        shaker = &view.Add<CameraShaker>();
-        shaker->aS = &source;
-        shaker->explSound = {"explosion"};
+        shaker = &brtest::AddShakingCamera(*scene);
         Populate();
         engine.RunFrame(kFrame);
     }

@@ -4,12 +4,8 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -40,8 +36,6 @@
 #include "tests/support/files.h"
 #include "tests/support/frames.h"
 #include "tests/support/xvfb.h"
-
-extern char** environ;
 
 using brtest::Xvfb;
 
@@ -463,8 +457,8 @@ TEST_F(FrontEndFixture, ScreenshotOfASmallSceneShowsTheWorldAndTheWidgets) {
 TEST_F(FrontEndFixture, TheWindowOpensAsThePlayerLeftIt) {
     Xvfb x;
     BR_NEED_X_SERVER(!x.Display().empty());
-    const std::string file =
-        (std::filesystem::temp_directory_path() / ("botrush_window_" + std::to_string(getpid()) + ".json")).string();
+    const brtest::TempDir tmp{"window"};
+    const std::string file = tmp / "window.json";
     // Runs the window for a few frames in a child process (see the screenshot test) and
     // gives back what it reported.
     auto run = [&](const std::string& before) {
@@ -514,7 +508,6 @@ TEST_F(FrontEndFixture, TheWindowOpensAsThePlayerLeftIt) {
     EXPECT_NE(run("").find("is not a regular file"), std::string::npos);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
     EXPECT_TRUE(std::filesystem::is_symlink(file));
-    std::filesystem::remove(file);
 }
 
 // The window file is read as carefully as the save: bad files of every kind give the usual
@@ -522,8 +515,7 @@ TEST_F(FrontEndFixture, TheWindowOpensAsThePlayerLeftIt) {
 // and found to hold nonsense.
 TEST(WindowMemory, BadWindowFilesGiveTheUsualWindow) {
     const brtest::TempDir tmp{"window"};
-    const std::filesystem::path& dir = tmp.path;
-    const std::string file = (dir / "window.json").string();
+    const std::string file = tmp / "window.json";
     struct Case {
         const char* name;
         std::function<void()> make;

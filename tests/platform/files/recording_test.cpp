@@ -3,10 +3,7 @@
 #include "platform/files/recording.h"
 
 #include <SDL2/SDL.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -19,8 +16,6 @@
 #include "tests/program_run.h"
 #include "tests/support/child_process.h"
 #include "tests/support/xvfb.h"
-
-extern char** environ;
 
 namespace br {
 namespace {
