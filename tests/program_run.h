@@ -1,14 +1,19 @@
 // Runs the game's own program in tests, in a folder of its own that goes away afterwards.
 #pragma once
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "tests/support/files.h"
+
+extern char** environ;
 
 namespace brtest {
 
@@ -29,6 +34,23 @@ inline ProgramResult RunBotrushIn(const TempDir& dir, const std::string& args, c
 // botrush with the shipped assets and the folder as its data folder (a store of its own).
 inline ProgramResult RunBotrush(const TempDir& dir, const std::string& args) {
     return RunBotrushIn(dir, "--data-dir " + (dir / "data") + " " + args);
+}
+
+// Starts argv[0] (a path) with the arguments after it, its standard output thrown away and
+// its standard error written to errFile; gives back its process id, for the test to wait for
+// or kill, or -1 when it could not be started.
+inline pid_t StartProgram(std::vector<std::string> argv, const std::string& errFile) {
+    std::vector<char*> args;
+    for (std::string& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
 }
 
 // The last line of what the program wrote to standard output, read as JSON (the automatic

@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/program_run.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -96,16 +97,10 @@ SoakRun RunFor(const fs::path& dir, const fs::path& input, long long frames) {
     fs::remove_all(data);
     fs::create_directories(data);
     SoakRun run;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const std::string framesArg = std::to_string(frames), dataArg = data.string(), in = input.string(),
-                          dumpArg = dump.string();
-        freopen("/dev/null", "w", stdout);
-        freopen(err.c_str(), "w", stderr);
-        execl(BR_BINARY, BR_BINARY, "--headless", "--frames", framesArg.c_str(), "--seed", "7", "--data-dir",
-              dataArg.c_str(), "--input", in.c_str(), "--dump", dumpArg.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    const pid_t pid =
+        brtest::StartProgram({BR_BINARY, "--headless", "--frames", std::to_string(frames), "--seed", "7", "--data-dir",
+                              data.string(), "--input", input.string(), "--dump", dump.string()},
+                             err.string());
     rusage usage{};
     if (pid < 0 || wait4(pid, &run.status, 0, &usage) != pid) return run;
     run.peakMegabytes = usage.ru_maxrss / 1024;

@@ -1,9 +1,7 @@
 // The shop as the program plays it: from the title through the menu into the level, and the
 // stored values across a restart and a kill.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,10 +22,9 @@
 #include "platform/files/scene_file.h"
 #include "platform/program/runner.h"
 #include "platform/services/store.h"
+#include "tests/program_run.h"
 #include "tests/support/counters.h"
 #include "tests/support/files.h"
-
-extern char** environ;
 
 namespace {
 
@@ -37,16 +34,6 @@ using json = nlohmann::json;
 using brtest::Slurp;
 using brtest::TempDir;
 using brtest::Write;
-
-// Runs the program to its end; returns its exit status and leaves its standard error in err.
-int RunGame(const std::string& args, const TempDir& dir, std::string& err) {
-    const fs::path errFile = dir.path / "stderr";
-    const std::string cmd = std::string(BR_BINARY) + " --assets " BR_SOURCE_DIR "/assets --data-dir " +
-                            (dir.path / "data").string() + " " + args + " 2>" + errFile.string();
-    const int status = std::system(cmd.c_str());
-    err = Slurp(errFile);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // From the title with a stored bank of 28,000: play, seven taps on the buy buttons in shop
 // order, start. The level's portal then draws from all nine pickups. The taps go in through
@@ -110,16 +97,17 @@ TEST(ShopProgram, NicknameAndSwitchesShowAfterARestart) {
         {"frame": 2, "type": "NicknameInput", "text": "Ann"},
         {"frame": 3, "click": "MusicToggle"},
         {"frame": 4, "click": "OkButton"}])");
-    std::string err;
-    ASSERT_EQ(RunGame("--headless --scene 2 --frames 8 --input " + first.string(), dir, err), 0) << err;
+    const auto run1 = brtest::RunBotrush(dir, "--headless --scene 2 --frames 8 --input " + first.string());
+    ASSERT_EQ(run1.code, 0) << run1.err;
 
     const fs::path second = dir / "second.json";
     Write(second, R"([
         {"frame": 0, "snapshot": "title"},
         {"frame": 0, "click": "PlayButton"}])");
     const fs::path dump = dir.path / "dump.json";
-    ASSERT_EQ(RunGame("--headless --frames 3 --input " + second.string() + " --dump " + dump.string(), dir, err), 0)
-        << err;
+    const auto run2 =
+        brtest::RunBotrush(dir, "--headless --frames 3 --input " + second.string() + " --dump " + dump.string());
+    ASSERT_EQ(run2.code, 0) << run2.err;
     const json d = json::parse(Slurp(dump));
     EXPECT_EQ(d["snapshots"][0]["scene"], 0);
     EXPECT_EQ(d["snapshots"][0]["mixer"], json({{"Music", -80.0}, {"Effects", 0.0}}));
@@ -150,16 +138,7 @@ TEST(ShopProgram, APurchaseSurvivesAKillOneSecondAfterTheTap) {
     const std::string errFile = (dir.path / "stderr").string();
     auto spawn = [&](std::vector<std::string> args) {
         args.insert(args.begin(), {binary, "--assets", assets, "--data-dir", data, "--scene", "2"});
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = -1;
-        const int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        return rc == 0 ? pid : -1;
+        return brtest::StartProgram(std::move(args), errFile);
     };
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/services/store.h"
+#include "tests/program_run.h"
 #include "tests/support/files.h"
 
 namespace br {
@@ -106,16 +107,9 @@ const char* Binary() {
 
 // A copy of the game, headless on the data folder, its standard error to errFile.
 pid_t Launch(const fs::path& data, const fs::path& input, const fs::path& errFile) {
-    const std::string dataArg = data.string(), inputArg = input.string(), errArg = errFile.string();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        freopen("/dev/null", "w", stdout);
-        freopen(errArg.c_str(), "w", stderr);
-        execl(Binary(), Binary(), "--headless", "--scene", "2", "--frames", "20000", "--data-dir", dataArg.c_str(),
-              "--input", inputArg.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    return pid;
+    return brtest::StartProgram({Binary(), "--headless", "--scene", "2", "--frames", "20000", "--data-dir",
+                                 data.string(), "--input", input.string()},
+                                errFile.string());
 }
 
 struct StoreUnderKill : ::testing::Test {
