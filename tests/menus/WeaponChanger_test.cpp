@@ -22,7 +22,6 @@
 #include "platform/services/app.h"
 #include "platform/services/store.h"
 #include "tests/menus/shipped_scenes_fixture.h"
-#include "tests/support/frames.h"
 #include "tests/support/play_input.h"
 
 namespace {
@@ -33,7 +32,6 @@ struct ShopMenu : ShippedScenes {
         engine.LoadSceneNow(2);
         Frames();
     }
-    void Frames(int n = 1) { brtest::RunFrames(engine, n); }
     br::SceneObject& Obj(const std::string& path) {
         br::SceneObject* o = br::FindObjectByPath(engine.CurrentScene(), path);
         if (!o) throw std::runtime_error("no object " + path);

@@ -24,12 +24,10 @@
 #include "platform/services/store.h"
 #include "tests/menus/shipped_scenes_fixture.h"
 #include "tests/support/files.h"
-#include "tests/support/frames.h"
 
 namespace {
 
 struct SceneFlowTest : ShippedScenes {
-    void Frames(int n = 1) { brtest::RunFrames(engine, n); }
     int SceneNumber() { return engine.CurrentScene().Number(); }
     float TimeScale() { return engine.GetClock().TimeScale(); }
     br::SceneObject& Obj(const char* path) {

@@ -13,6 +13,7 @@
 #include "platform/core/engine.h"
 #include "platform/files/scene_file.h"
 #include "tests/support/counters.h"
+#include "tests/support/frames.h"
 
 struct ShippedScenes : ::testing::Test {
     br::Engine engine{[] {
@@ -28,4 +29,7 @@ struct ShippedScenes : ::testing::Test {
         br::InstallSceneFiles(engine, engine.Options().assetsDir);
     }
     void TearDown() override { EXPECT_EQ(reports, std::vector<std::string>{}); }
+
+    // n frames of 1/60 s.
+    void Frames(int n = 1) { brtest::RunFrames(engine, n); }
 };
