@@ -1,5 +1,9 @@
 #include "app/game_settings.h"
 
+#include "hero/TotalCoinsValue.h"
+#include "menus/WeaponChanger.h"
+#include "platform/core/engine.h"
+
 // The build sets these from its cache variables of the same names (CMakeLists.txt), and the
 // version from the project's.
 #if !defined(BR_VERSION) || !defined(BR_AD_GAME_ID) || !defined(BR_PRIVACY_URL)
@@ -34,6 +38,12 @@ br::GameFacts ProgramFacts() {
     f.adArt.title = "MEGA BOT FACTORY";
     f.adArt.videoLines = {"Build them.", "Break them.", "Build them bigger."};
     f.adArt.bannerLine = "Build your own bot army!";
+    f.start = [](br::Engine& engine, int firstScene) {
+        WeaponChanger::SetWebPages({PrivacyPolicyURL(), InstagramURL(), YouTubeURL()});
+        // Sounds switched off in an earlier session stay off from the title screen on.
+        WeaponChanger::ApplyStoredSwitches(engine.Stored(), engine.AudioMixer());
+        TotalCoinsValue::ReadBankOnStart(engine.Stored(), firstScene);
+    };
     return f;
 }
 

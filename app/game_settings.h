@@ -13,7 +13,8 @@ const char* PrivacyPolicyURL();
 const char* InstagramURL();
 const char* YouTubeURL();
 
-// The game's name, folders, scenes and players for the program, and its ads' art.
+// The game's name, folders, scenes and players for the program, its ads' art, and its
+// set-up when the program starts.
 br::GameFacts ProgramFacts();
 
 }  // namespace game

@@ -6,15 +6,9 @@
 
 #include "app/AutoPlayer.h"
 #include "app/game_settings.h"
-#include "menus/WeaponChanger.h"
-#include "platform/core/engine.h"
 #include "platform/program/runner.h"
 
 int main(int argc, char* argv[]) {
     br::SetAutoPlayerFactory(game::MakeAutoPlayer, game::AutoPlayerKinds());
-    WeaponChanger::SetWebPages({game::PrivacyPolicyURL(), game::InstagramURL(), game::YouTubeURL()});
-    // Sounds switched off in an earlier session stay off from the title screen on.
-    return br::RunProgram(
-        std::vector<std::string>(argv + 1, argv + argc), game::ProgramFacts(),
-        [](br::Engine& engine) { WeaponChanger::ApplyStoredSwitches(engine.Stored(), engine.AudioMixer()); });
+    return br::RunProgram(std::vector<std::string>(argv + 1, argv + argc), game::ProgramFacts());
 }

@@ -2,19 +2,16 @@
 
 #include <string>
 
-#include "platform/core/engine.h"
 #include "platform/services/store.h"
 
 int TotalCoinsValue::totalCoins = 0;
 
-namespace {
 // A start past the title (the level or the main menu, as tests and replays do) reads the
 // bank as the title's play button would; else the first death would bank onto 0 and write
 // that over the stored "Total Score".
-const bool kBankOnStart = br::Engine::AddStartHook([](br::Engine& engine, int firstScene) {
-    if (firstScene == 1 || firstScene == 2) TotalCoinsValue::totalCoins = engine.Stored().GetInt("Total Score");
-});
-}  // namespace
+void TotalCoinsValue::ReadBankOnStart(const br::Store& stored, int firstScene) {
+    if (firstScene == 1 || firstScene == 2) totalCoins = stored.GetInt("Total Score");
+}
 
 void TotalCoinsValue::Describe(br::TypeBuilder<TotalCoinsValue>& t) {
     BR_FIELD(t, totalcoinsValue);

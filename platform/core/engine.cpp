@@ -148,20 +148,4 @@ void Engine::RunFrame(float realSeconds) {
     store_->SaveChanges(clock_.RealTime());
 }
 
-namespace {
-std::vector<Engine::StartHook>& StartHooks() {
-    static std::vector<Engine::StartHook> hooks;
-    return hooks;
-}
-}  // namespace
-
-bool Engine::AddStartHook(StartHook hook) {
-    StartHooks().push_back(hook);
-    return true;
-}
-
-void Engine::RunStartHooks(int firstScene) {
-    for (StartHook h : StartHooks()) h(*this, firstScene);
-}
-
 }  // namespace br

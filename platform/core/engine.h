@@ -98,12 +98,6 @@ public:
     void RunFrame(float realSeconds);
     int64_t FrameNumber() const { return clock_.Frame(); }
 
-    // Game code run once when the program starts in a scene, before that scene loads:
-    // what the game would have done on the way there had it started at the title.
-    using StartHook = void (*)(Engine&, int firstScene);
-    static bool AddStartHook(StartHook hook);  // for a static initialiser; returns true
-    void RunStartHooks(int firstScene);
-
     // A problem that the platform reports (scripts report nothing themselves).
     void Report(const std::string& message);
     std::function<void(const std::string&)> reporter;  // default: standard error

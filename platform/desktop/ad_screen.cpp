@@ -92,7 +92,7 @@ void DrawAdvert(Painter& p, const AdArt& art, Vec2 screen, double t) {
     Label(p, "PLAY FREE", button, 36, kWhite);
 }
 
-void DrawVideo(Painter& p, const LocalAdNetwork& ads, const AdArt& art, const LocalAdNetwork::Video& v, Vec2 screen) {
+void DrawVideo(Painter& p, const AdService& ads, const AdArt& art, const AdVideo& v, Vec2 screen) {
     p.FillRect({0, 0, screen.x, screen.y}, kInk);
     DrawAdvert(p, art, screen, v.elapsed);
 
@@ -109,7 +109,7 @@ void DrawVideo(Painter& p, const LocalAdNetwork& ads, const AdArt& art, const Lo
     Label(p, text, tag, 26, v.Watched() ? kGold : kWhite);
 
     // Progress along the bottom.
-    const float done = static_cast<float>(std::min(1.0, v.elapsed / LocalAdNetwork::kVideoSeconds));
+    const float done = static_cast<float>(std::min(1.0, v.elapsed / v.length));
     p.FillRect({0, screen.y - 8, screen.x, 8}, {0, 0, 0, 0.6f});
     p.FillRect({0, screen.y - 8, screen.x * done, 8}, kGold);
 
@@ -129,7 +129,7 @@ void DrawVideo(Painter& p, const LocalAdNetwork& ads, const AdArt& art, const Lo
     }
 }
 
-void DrawBanner(Painter& p, const LocalAdNetwork& ads, const AdArt& art, Vec2 screen, double realTime) {
+void DrawBanner(Painter& p, const AdService& ads, const AdArt& art, Vec2 screen, double realTime) {
     const Rect b = AdBannerRect(screen, ads.BannerAt());
     p.FillRoundedRect({b.x - 3, b.y - 3, b.w + 6, b.h + 6}, 10, kGold);
     p.FillRoundedRect(b, 8, {0.12f, 0.14f, 0.36f, 1});
@@ -165,7 +165,7 @@ Rect AdBannerRect(Vec2 screen, BannerPosition at) {
     return {(screen.x - w) / 2, at == BannerPosition::TopCenter ? 2 : screen.y - h - 2, w, h};
 }
 
-bool AdVideoEvent(LocalAdNetwork& ads, const SDL_Event& e, Vec2 screen) {
+bool AdVideoEvent(AdService& ads, const SDL_Event& e, Vec2 screen) {
     if (!ads.VideoUp()) return false;
     Vec2 at{-1, -1};
     // A finger also sends a mouse event of its own; the finger's counts, once.
@@ -179,9 +179,9 @@ bool AdVideoEvent(LocalAdNetwork& ads, const SDL_Event& e, Vec2 screen) {
     return true;
 }
 
-void DrawAds(Painter& painter, const LocalAdNetwork& ads, const AdArt& art, Vec2 screen, double realTime) {
+void DrawAds(Painter& painter, const AdService& ads, const AdArt& art, Vec2 screen, double realTime) {
     if (ads.BannerShown()) DrawBanner(painter, ads, art, screen, realTime);
-    if (const LocalAdNetwork::Video* v = ads.CurrentVideo()) DrawVideo(painter, ads, art, *v, screen);
+    if (const AdVideo* v = ads.CurrentVideo()) DrawVideo(painter, ads, art, *v, screen);
 }
 
 }  // namespace br

@@ -1,4 +1,4 @@
-// The local ad network on screen: its banner over the scene, and its full-screen video
+// The ad service on screen: its banner over the scene, and its full-screen video
 // with the countdown and the close button, which takes the input while it is up.
 #pragma once
 
@@ -23,10 +23,10 @@ constexpr float kAdSmallestText = 19;
 Rect AdBannerRect(Vec2 screen, BannerPosition at);
 
 // Draws what the network shows, if anything; realTime (seconds) moves the banner.
-void DrawAds(Painter& painter, const LocalAdNetwork& ads, const AdArt& art, Vec2 screen, double realTime);
+void DrawAds(Painter& painter, const AdService& ads, const AdArt& art, Vec2 screen, double realTime);
 
 // One event while a video is up: a release on the close button (mouse or finger) or Esc
 // closes it; everything else is swallowed. Returns true when it closed the video.
-bool AdVideoEvent(LocalAdNetwork& ads, const SDL_Event& e, Vec2 screen);
+bool AdVideoEvent(AdService& ads, const SDL_Event& e, Vec2 screen);
 
 }  // namespace br

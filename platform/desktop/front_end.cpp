@@ -78,12 +78,11 @@ void DesktopFrontEnd::Covered(Engine& engine) {
         router_.Reset();
         covered_ = true;
     }
-    auto* ads = dynamic_cast<LocalAdNetwork*>(&engine.Ads());
     const Vec2 screen = window_.LogicalSize();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         SaveWhenLeaving(engine, e);
-        if (!WindowKey(e) && ads) AdVideoEvent(*ads, e, screen);
+        if (!WindowKey(e)) AdVideoEvent(engine.Ads(), e, screen);
     }
     Draw(engine);
 }
@@ -138,8 +137,7 @@ void DesktopFrontEnd::Draw(Engine& engine) {
         fpsSince_ = realTime_;
         fpsFrames_ = 0;
     }
-    if (const auto* ads = dynamic_cast<const LocalAdNetwork*>(&engine.Ads()))
-        DrawAds(painter_, *ads, adArt_, window_.LogicalSize(), realTime_);
+    DrawAds(painter_, engine.Ads(), adArt_, window_.LogicalSize(), realTime_);
     if (debug_) DrawOverlay(engine, view_);
     images_.EndFrame();
     text_.EndFrame();

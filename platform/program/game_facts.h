@@ -2,11 +2,14 @@
 // these in (app/main.cpp) and hands them to RunProgram.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/desktop/ad_art.h"
 
 namespace br {
+
+class Engine;
 
 struct GameFacts {
     std::string command;          // the program's name as typed: --help, --version, and its messages ("name: ...")
@@ -19,6 +22,10 @@ struct GameFacts {
     std::string adGameId;         // the game's identifier with the ad network
     std::string videoPlacement;   // the ad placement whose readiness a web page's checks read
     AdArt adArt;                  // what the local ad network's adverts show
+    // The game's own set-up, run once the engine and its stored values exist and before the
+    // first scene (firstScene) loads: also what the game would have done on the way there had
+    // it started at the title.
+    std::function<void(Engine&, int firstScene)> start;
 };
 
 }  // namespace br

@@ -110,7 +110,7 @@ void InputPlayer::Run(Engine& engine, const InputEvent& e) {
             screen_.Text(e.text);
             break;
         case K::CloseVideo:
-            if (auto* ads = dynamic_cast<LocalAdNetwork*>(&engine.Ads()); ads && ads->VideoUp()) ads->CloseVideo();
+            engine.Ads().CloseVideo();
             break;
         case K::Call:
             Call(engine, e);

@@ -76,8 +76,8 @@ public:
         if (!covered_) screen_.Reset();  // a video came up: what was held is let go
         covered_ = true;
         // The automatic player watches a video to its end, then touches its close button.
-        auto* ads = dynamic_cast<LocalAdNetwork*>(&engine.Ads());
-        if (auto_ && demo_ && ads && ads->CurrentVideo() && ads->CurrentVideo()->Watched()) ads->CloseVideo();
+        const AdVideo* video = engine.Ads().CurrentVideo();
+        if (auto_ && demo_ && video && video->Watched()) engine.Ads().CloseVideo();
     }
     void SceneChanged(Engine& engine) override {
         player_.SceneChanged(engine);
@@ -106,7 +106,7 @@ public:
     // code when the run ends here: --help, --version, or a bad flag or file.
     std::optional<int> ReadCommandLine(const std::vector<std::string>& args);
     // The engine with its services and stored values, the scene loader and the game's set-up.
-    void StartEngine(const std::function<void(Engine&)>& gameStart);
+    void StartEngine();
     // The input file's player, the recorder and the automatic player.
     void MakePlayers();
     // The first scene and the frames; returns the exit code. Throws UsageError or SceneFileError.
@@ -227,7 +227,7 @@ void ProgramRun::OpenOutputs() {
     }
 }
 
-void ProgramRun::StartEngine(const std::function<void(Engine&)>& gameStart) {
+void ProgramRun::StartEngine() {
     EngineOptions eo;
     eo.assetsDir = opts_.assetsDir;
     eo.dataDir = opts_.dataDir;
@@ -245,7 +245,7 @@ void ProgramRun::StartEngine(const std::function<void(Engine&)>& gameStart) {
     if (script_.recording) engine_->Hints().KeepInMemory(script_.recording->hints);
     if (script_.recording) PutStoredValues(engine_->Stored(), script_.recording->store);
     InstallSceneFiles(*engine_, opts_.assetsDir);
-    if (gameStart) gameStart(*engine_);
+    if (game_.start) game_.start(*engine_, opts_.scene);
 }
 
 void ProgramRun::MakePlayers() {
@@ -274,7 +274,6 @@ void ProgramRun::MakePlayers() {
 }
 
 int ProgramRun::RunFrames() {
-    engine_->RunStartHooks(opts_.scene);
     engine_->LoadSceneNow(opts_.scene);
     return opts_.headless ? RunHeadless() : RunInWindow();
 }
@@ -380,13 +379,12 @@ void SetAutoPlayerFactory(AutoPlayerFactory factory, std::vector<std::string> ki
     AutoPlayers() = {std::move(factory), std::move(kinds)};
 }
 
-int RunProgram(const std::vector<std::string>& args, const GameFacts& game,
-               const std::function<void(Engine&)>& gameStart) {
+int RunProgram(const std::vector<std::string>& args, const GameFacts& game) {
     SetMessagePrefix(game.command + ": ");
     SetAdGameId(game.adGameId);
     ProgramRun run(game);
     if (const std::optional<int> done = run.ReadCommandLine(args)) return *done;
-    run.StartEngine(gameStart);
+    run.StartEngine();
     run.MakePlayers();
     const auto started = std::chrono::steady_clock::now();
     int code = 0;

@@ -45,11 +45,8 @@ using AutoPlayerFactory = std::function<std::unique_ptr<AutoPlayer>(uint64_t see
 void SetAutoPlayerFactory(AutoPlayerFactory factory, std::vector<std::string> kinds = {});
 
 // The whole program: flags, scene loading, the headless or desktop run, the dump.
-// game says what the program tells of the game (its name, its version, the ads' art).
-// gameStart is the game's own set-up, run once the engine and its stored values exist and
-// before the first scene starts. Returns the exit code (0 normal, 2 bad flags, input file or
-// scene file).
-int RunProgram(const std::vector<std::string>& args, const GameFacts& game,
-               const std::function<void(Engine&)>& gameStart = {});
+// game says what the program tells of the game (its name, its version, the ads' art) and
+// sets the game up. Returns the exit code (0 normal, 2 bad flags, input file or scene file).
+int RunProgram(const std::vector<std::string>& args, const GameFacts& game);
 
 }  // namespace br

@@ -74,7 +74,7 @@ void LocalAdNetwork::Begin(const std::string& placement, std::function<void(Show
         Report(show, headlessResult_);
         return;
     }
-    video_ = Video{placement, static_cast<bool>(handler), 0};
+    video_ = AdVideo{placement, static_cast<bool>(handler), 0, kVideoSeconds};
     videoShow_ = show;
     videoHandler_ = std::move(handler);
 }

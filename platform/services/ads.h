@@ -37,6 +37,16 @@ struct AdRecord {
     std::string bannerPlacement;
 };
 
+// A full-screen video on screen, which the front end draws and the player closes.
+struct AdVideo {
+    std::string placement;
+    bool rewarded = false;  // someone waits for its result
+    double elapsed = 0;     // real seconds it has run
+    double length = 0;      // real seconds it runs before it may be closed as watched
+    bool Watched() const { return elapsed >= length; }
+    double SecondsLeft() const { return elapsed < length ? length - elapsed : 0; }
+};
+
 class AdService {
 public:
     virtual ~AdService() = default;
@@ -56,6 +66,15 @@ public:
     virtual bool VideoUp() const { return false; }
     // What the service keeps on record; null when it keeps none.
     virtual const AdRecord* Record() const { return nullptr; }
+
+    // What the front end draws for the service: its banner and the video on screen, marked
+    // TEST in test mode. A service that draws its adverts itself shows nothing here.
+    virtual bool BannerShown() const { return false; }
+    virtual BannerPosition BannerAt() const { return BannerPosition::BottomCenter; }
+    virtual bool TestMode() const { return false; }
+    virtual const AdVideo* CurrentVideo() const { return nullptr; }
+    // The player's close button on the video: Skipped before its end, Finished after it.
+    virtual void CloseVideo() {}
 };
 
 class UnsupportedAds : public AdService {
@@ -101,21 +120,11 @@ public:
     bool VideoUp() const override { return video_.has_value(); }
     const AdRecord* Record() const override { return &record_; }
 
-    bool TestMode() const { return testMode_; }
-    bool BannerShown() const { return record_.banner == AdRecord::Banner::Shown; }
-    BannerPosition BannerAt() const { return record_.bannerPosition.value_or(BannerPosition::BottomCenter); }
-
-    // The video on screen.
-    struct Video {
-        std::string placement;
-        bool rewarded = false;  // someone waits for its result
-        double elapsed = 0;     // real seconds it has run
-        bool Watched() const { return elapsed >= kVideoSeconds; }
-        double SecondsLeft() const { return elapsed < kVideoSeconds ? kVideoSeconds - elapsed : 0; }
-    };
-    const Video* CurrentVideo() const { return video_ ? &*video_ : nullptr; }
-    // The player's close button: Skipped before the end, Finished after it.
-    void CloseVideo();
+    bool BannerShown() const override { return record_.banner == AdRecord::Banner::Shown; }
+    BannerPosition BannerAt() const override { return record_.bannerPosition.value_or(BannerPosition::BottomCenter); }
+    bool TestMode() const override { return testMode_; }
+    const AdVideo* CurrentVideo() const override { return video_ ? &*video_ : nullptr; }
+    void CloseVideo() override;
 
 private:
     bool Loaded(const std::string& placement) const;
@@ -134,7 +143,7 @@ private:
     double realTime_ = 0;
     std::optional<double> firstInit_;  // real time of the first initialisation
     long long frame_ = 0;
-    std::optional<Video> video_;
+    std::optional<AdVideo> video_;
     size_t videoShow_ = 0;  // its entry in the record
     std::function<void(ShowResult)> videoHandler_;
     std::vector<Due> due_;  // results waiting for the next frame

@@ -28,6 +28,8 @@ import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
+import { timeRestart } from './restart_gaps.mjs';
+
 const [pageDir, shotsDir, serverScript] = process.argv.slice(2);
 if (!pageDir || !shotsDir || !serverScript) {
   console.error('usage: node check.mjs PAGE_DIR SHOTS_DIR SERVER');
@@ -433,24 +435,8 @@ try {
   // A restart from the pause panel, at the same pace: its longest frame.
   await tap('PauseButton');
   await waitFor('the pause panel', paused);
-  const restart = await g.pointOf('restartButton');
-  await page.evaluate(() => {
-    window.botrushGaps = [];
-    let last = performance.now();
-    const next = (now) => {
-      window.botrushGaps.push(now - last);
-      last = now;
-      if (window.botrushGaps.length < 40) requestAnimationFrame(next);
-    };
-    requestAnimationFrame(next);
-  });
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: restart.x, y: restart.y, id: 9 }] });
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  await waitFor('the restarted level', async () => (await query('')).scene === 1 && !(await paused()));
-  const restartGaps = await page.evaluate(() => new Promise((done) => {
-    const wait = () => (window.botrushGaps.length >= 40 ? done(window.botrushGaps) : setTimeout(wait, 50));
-    wait();
-  }));
+  const restartGaps = await timeRestart(page, cdp, await g.pointOf('restartButton'), () =>
+    waitFor('the restarted level', async () => (await query('')).scene === 1 && !(await paused())));
   const worst = Math.max(...restartGaps);
   step(`a restart at 3x pixels, processor 4x slower: its longest frame ${worst.toFixed(1)} ms ` +
     `(goal two frames, 33 ms: ${goal(worst <= 34)})`);

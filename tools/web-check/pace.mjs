@@ -16,6 +16,8 @@ import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
+import { timeRestart } from './restart_gaps.mjs';
+
 const [pageDir, serverScript, ...ratioArgs] = process.argv.slice(2);
 if (!pageDir || !serverScript) {
   console.error('usage: node pace.mjs PAGE_DIR SERVER [RATIO ...]');
@@ -165,24 +167,9 @@ try {
     });
     await frames(5);
     const p = await pointOf('restartButton');
-    await page.evaluate(() => {
-      window.botrushWork = [];
-      window.botrushGaps = [];
-      let last = performance.now();
-      const next = (now) => {
-        window.botrushGaps.push(now - last);
-        last = now;
-        if (window.botrushGaps.length < 40) requestAnimationFrame(next);
-      };
-      requestAnimationFrame(next);
-    });
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: p.x, y: p.y, id: 9 }] });
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-    await waitFor('the restarted level', async () => (await query('')).scene === 1 && !(await paused()));
-    const gaps = await page.evaluate(() => new Promise((done) => {
-      const wait = () => (window.botrushGaps.length >= 40 ? done(window.botrushGaps) : setTimeout(wait, 50));
-      wait();
-    }));
+    await page.evaluate(() => { window.botrushWork = []; });
+    const gaps = await timeRestart(page, cdp, p, () =>
+      waitFor('the restarted level', async () => (await query('')).scene === 1 && !(await paused())));
     const work = await page.evaluate(() => window.botrushWork);
     return { frame: Math.max(...gaps), work: Math.max(...work) };
   };

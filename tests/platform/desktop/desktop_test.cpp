@@ -20,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include "app/game_settings.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/script.h"
@@ -964,7 +965,7 @@ struct ShippedGame {
               return o;
           }()) {
         InstallSceneFiles(engine, engine.Options().assetsDir);
-        engine.RunStartHooks(firstScene);
+        game::ProgramFacts().start(engine, firstScene);
         engine.LoadSceneNow(firstScene);
     }
 };
