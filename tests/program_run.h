@@ -1,40 +1,21 @@
 // Runs the game's own program in tests, in a folder of its own that goes away afterwards.
 #pragma once
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
+
+#include "tests/support/files.h"
+
+extern char** environ;
 
 namespace brtest {
-
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        static int n = 0;
-        path = std::filesystem::temp_directory_path() /
-               ("botrush_run_" + std::to_string(getpid()) + "_" + std::to_string(n++));
-        std::filesystem::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::string operator/(const std::string& name) const { return (path / name).string(); }
-};
-
-inline std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-inline void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 struct ProgramResult {
     int code;
@@ -53,6 +34,30 @@ inline ProgramResult RunBotrushIn(const TempDir& dir, const std::string& args, c
 // botrush with the shipped assets and the folder as its data folder (a store of its own).
 inline ProgramResult RunBotrush(const TempDir& dir, const std::string& args) {
     return RunBotrushIn(dir, "--data-dir " + (dir / "data") + " " + args);
+}
+
+// Starts argv[0] (a path) with the arguments after it, its standard output thrown away and
+// its standard error written to errFile; gives back its process id, for the test to wait for
+// or kill, or -1 when it could not be started.
+inline pid_t StartProgram(std::vector<std::string> argv, const std::string& errFile) {
+    std::vector<char*> args;
+    for (std::string& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
+// The last line of what the program wrote to standard output, read as JSON (the automatic
+// player's summary of its session).
+inline nlohmann::json LastLine(const std::string& out) {
+    const size_t nl = out.find_last_of('\n', out.size() - 2);
+    return nlohmann::json::parse(nl == std::string::npos ? out : out.substr(nl + 1));
 }
 
 }  // namespace brtest

@@ -23,6 +23,9 @@
 #include "platform/program/runner.h"
 #include "platform/services/ads.h"
 #include "platform/services/store.h"
+#include "tests/support/counters.h"
+#include "tests/support/files.h"
+#include "tests/support/frames.h"
 
 namespace adstest {
 namespace {
@@ -49,15 +52,12 @@ public:
 };
 
 struct Game {
-    std::filesystem::path dataDir;
+    const brtest::TempDir tmp{"ads"};
+    const std::filesystem::path& dataDir = tmp.path;
     std::unique_ptr<br::Engine> engine;
     std::string problems;
 
     explicit Game(br::AdNetworkMode mode, br::ShowResult result = br::ShowResult::Finished, float timeScale = 1) {
-        static int games = 0;
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("botrush_ads_" + std::to_string(getpid()) + "_" + std::to_string(++games));
-        std::filesystem::remove_all(dataDir);
         br::EngineOptions o;
         o.assetsDir = BR_SOURCE_DIR "/assets";
         o.dataDir = dataDir.string();
@@ -66,15 +66,10 @@ struct Game {
         engine = std::make_unique<br::Engine>(o);
         engine->reporter = [this](const std::string& m) { problems += m + "\n"; };
         br::InstallSceneFiles(*engine, o.assetsDir);
-        ScoreScript::coinsValue = 0;
-        KillsScript::killsValue = 0;
-        TotalCoinsValue::totalCoins = 0;
+        brtest::ResetScoreCounters();
         engine->GetClock().SetTimeScale(timeScale);
     }
-    ~Game() {
-        engine.reset();
-        std::filesystem::remove_all(dataDir);
-    }
+    ~Game() { engine.reset(); }  // before the problems it reports to
     br::Scene& Scene() { return engine->CurrentScene(); }
     br::SceneObject& Obj(const char* name) { return *Scene().Find(name); }
     const br::AdRecord& Record() { return *engine->Ads().Record(); }
@@ -86,9 +81,7 @@ struct Game {
     int Stored() { return engine->Stored().GetInt("Total Score"); }
     int OnDisk() { return br::Store(dataDir.string()).GetInt("Total Score"); }
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine->RunFrame(kDt);
-    }
+    void Frames(int n) { brtest::RunFrames(*engine, n, kDt); }
     // Plays input events (frames as the engine counts them) over the next `frames` frames.
     void Play(const std::string& events, int frames) {
         br::InputPlayer player(br::ParseInput(events, "test"));

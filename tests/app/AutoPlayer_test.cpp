@@ -11,23 +11,18 @@
 namespace game {
 namespace {
 
+using brtest::LastLine;
 using brtest::RunBotrush;
 using brtest::Slurp;
 using brtest::TempDir;
 using json = nlohmann::json;
-
-// The summary line on standard output.
-json Summary(const std::string& out) {
-    const size_t nl = out.find_last_of('\n', out.size() - 2);
-    return json::parse(nl == std::string::npos ? out : out.substr(nl + 1));
-}
 
 TEST(AutoPlayer, ItsRecordingReplaysToTheSameState) {
     TempDir dir;
     const auto rec = RunBotrush(
         dir, "--headless --autoplay --seed 2 --frames 9000 --record " + dir / "rec.json" + " --dump " + dir / "a.json");
     ASSERT_EQ(rec.code, 0) << rec.err;
-    const json s = Summary(rec.out);
+    const json s = LastLine(rec.out);
     EXPECT_GE(s["deaths"].get<int>(), 1) << rec.out;
     // The replay knows nothing of the automatic player: only its touches are in the file.
     TempDir other;
@@ -43,7 +38,7 @@ TEST(AutoPlayer, PlaysThroughTheGameOverSeveralSeeds) {
         TempDir dir;
         const auto r = RunBotrush(dir, "--headless --autoplay --frames 36000 --seed " + std::to_string(seed));
         ASSERT_EQ(r.code, 0) << r.err;
-        const json s = Summary(r.out);
+        const json s = LastLine(r.out);
         for (const char* key : {"gameTime", "frames", "player", "runs", "deaths", "kills", "runCoins", "coinsBanked",
                                 "coinsBankedWithoutVideos", "coinsFromVideos", "videosWatched", "weaponsBought",
                                 "purchases", "firstLife", "framesPerSecond", "lives", "bank", "byWeapon"})
@@ -74,7 +69,7 @@ TEST(AutoPlayer, TheNoviceAndTheNoVideoPlayerPlayTheSameGameTwice) {
                 dir, "--headless --autoplay-player " + kind + " --seed 5 --frames 9000 --record " + dir / "rec.json");
             ASSERT_EQ(r.code, 0) << r.err;
             recording[i] = Slurp(dir / "rec.json");
-            summary[i] = Summary(r.out);
+            summary[i] = LastLine(r.out);
             summary[i].erase("framesPerSecond");  // the machine's pace
         }
         EXPECT_EQ(recording[0], recording[1]);
@@ -101,7 +96,7 @@ TEST(AutoPlayer, BuysTheShipGun) {
     TempDir dir;
     const auto r = RunBotrush(dir, "--headless --autoplay --frames 108000 --seed 1 --dump " + dir / "d.json");
     ASSERT_EQ(r.code, 0) << r.err;
-    const json s = Summary(r.out);
+    const json s = LastLine(r.out);
     EXPECT_GE(s["weaponsBought"].get<int>(), 1) << r.out;
     const json d = json::parse(Slurp(dir / "d.json"));
     EXPECT_GE(d["final"]["store"]["isShipGunSold"].get<int>(), 1);

@@ -12,15 +12,11 @@
 namespace game {
 namespace {
 
+using brtest::LastLine;
 using brtest::RunBotrush;
 using brtest::Slurp;
 using brtest::TempDir;
 using json = nlohmann::json;
-
-json LastLine(const std::string& out) {
-    const size_t nl = out.find_last_of('\n', out.size() - 2);
-    return json::parse(nl == std::string::npos ? out : out.substr(nl + 1));
-}
 
 TEST(PlayTally, TheSummaryOfEveryRunIsWhatTheDumpShowsAtItsEnd) {
     TempDir dir;

@@ -19,6 +19,9 @@
 #include <sstream>
 #include <string>
 
+#include "tests/program_run.h"
+#include "tests/support/files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -94,21 +97,14 @@ SoakRun RunFor(const fs::path& dir, const fs::path& input, long long frames) {
     fs::remove_all(data);
     fs::create_directories(data);
     SoakRun run;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const std::string framesArg = std::to_string(frames), dataArg = data.string(), in = input.string(),
-                          dumpArg = dump.string();
-        freopen("/dev/null", "w", stdout);
-        freopen(err.c_str(), "w", stderr);
-        execl(BR_BINARY, BR_BINARY, "--headless", "--frames", framesArg.c_str(), "--seed", "7", "--data-dir",
-              dataArg.c_str(), "--input", in.c_str(), "--dump", dumpArg.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    const pid_t pid =
+        brtest::StartProgram({BR_BINARY, "--headless", "--frames", std::to_string(frames), "--seed", "7", "--data-dir",
+                              data.string(), "--input", input.string(), "--dump", dump.string()},
+                             err.string());
     rusage usage{};
     if (pid < 0 || wait4(pid, &run.status, 0, &usage) != pid) return run;
     run.peakMegabytes = usage.ru_maxrss / 1024;
-    std::ifstream errIn(err);
-    run.messages.assign(std::istreambuf_iterator<char>(errIn), std::istreambuf_iterator<char>());
+    run.messages = brtest::Slurp(err);
     if (std::ifstream d(dump); d) run.final = nlohmann::json::parse(d, nullptr, false)["final"];
     return run;
 }
@@ -119,8 +115,8 @@ SoakRun RunFor(const fs::path& dir, const fs::path& input, long long frames) {
 TEST(Soak, RandomPlayThroughEverySceneEndsCleanly) {
     const long long frames = static_cast<long long>(Minutes() * 60 * 60);  // 60 frames a second
     ASSERT_GT(frames, 5);
-    std::string pattern = (fs::temp_directory_path() / "botrush-soak-XXXXXX").string();
-    const fs::path dir = mkdtemp(pattern.data());
+    const brtest::TempDir tmp{"soak"};
+    const fs::path& dir = tmp.path;
     const fs::path input = dir / "play.json";
     std::ofstream(input) << RandomPlay(frames, 2026);
 
@@ -140,7 +136,6 @@ TEST(Soak, RandomPlayThroughEverySceneEndsCleanly) {
                       << run.final["statics"]["HEROSCRIPT.advCount"] << " deaths, shop level "
                       << run.final["store"]["isShipGunSold"] << ", ended in scene " << run.final["scene"] << "\n";
     }
-    fs::remove_all(dir);
     std::cout << "[ soak ] peak memory " << peaks[0] << " MB after " << Minutes() / 6 << " minutes, " << peaks[1]
               << " MB after " << Minutes() << "\n";
 }

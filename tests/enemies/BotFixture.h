@@ -17,6 +17,8 @@
 #include "platform/media/audio.h"
 #include "platform/media/graphics.h"
 #include "platform/physics/physics.h"
+#include "tests/support/counters.h"
+#include "tests/support/level_camera.h"
 
 struct BotLevel : ::testing::Test {
     br::Engine engine{br::EngineOptions{}};
@@ -27,8 +29,7 @@ struct BotLevel : ::testing::Test {
     br::SceneObject* coinEffect = nullptr;
 
     void SetUp() override {
-        KillsScript::killsValue = 0;
-        ScoreScript::coinsValue = 0;
+        brtest::ResetScoreCounters();
         // No ground in this level: no gravity either, so that only the scripts move the bots.
         engine.SetSceneFactory([](br::Engine& e, int n) {
             br::PhysicsSettings weightless;
@@ -41,12 +42,7 @@ struct BotLevel : ::testing::Test {
 
         hero = &scene->CreateObject("Hero");
         hero->SetTag("Player");
-        br::SceneObject& rig = scene->CreateObject("FollowCamera");
-        br::SceneObject& view = scene->CreateObject("CameraView", &rig);
-        auto& source = view.Add<br::AudioSource>();
-        shaker = &view.Add<CameraShaker>();
-        shaker->aS = &source;
-        shaker->explSound = {"explosion"};
+        shaker = &brtest::AddShakingCamera(*scene);
 
         deathEffect = &scene->CreateTemplate("BotDeath");
         coinEffect = &scene->CreateTemplate("CoinEffect");

@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
+#include "tests/support/frames.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ TEST(CoinSpawnArmor, PlacesOneCoinNearX21AtActivationThatStays) {
     EXPECT_LE(p.x, 21.1f);
     EXPECT_EQ(p.y, 2.5f);
     EXPECT_EQ(p.z, 0);
-    for (int i = 0; i < 1000; ++i) engine.RunFrame(0.1f);
+    brtest::RunFrames(engine, 1000, 0.1f);
     EXPECT_EQ(copies().size(), 1u);
 }
 

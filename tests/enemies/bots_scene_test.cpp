@@ -17,6 +17,7 @@
 #include "platform/core/scene.h"
 #include "platform/files/scene_file.h"
 #include "platform/media/ui.h"
+#include "tests/support/counters.h"
 #include "weapons/WeaponSlots.h"
 
 namespace {
@@ -37,8 +38,7 @@ struct Level1 : ::testing::Test {
         return o;
     }
     void SetUp() override {
-        KillsScript::killsValue = 0;
-        ScoreScript::coinsValue = 0;
+        brtest::ResetScoreCounters();
         engine.GetClock().SetTimeScale(1);
         engine.SetScene(br::LoadSceneFiles(engine, kAssets, 1));
         scene = &engine.CurrentScene();
@@ -159,7 +159,7 @@ TEST(NewPlayer, ReachesArmourAndAWeaponAndKillsBeforeTheFirstContact) {
         o.assetsDir = kAssets;
         o.seed = seed;
         br::Engine engine{o};
-        KillsScript::killsValue = 0;
+        brtest::ResetScoreCounters();
         engine.GetClock().SetTimeScale(1);
         engine.SetScene(br::LoadSceneFiles(engine, kAssets, 1));
         br::Scene& scene = engine.CurrentScene();

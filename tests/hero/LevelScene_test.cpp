@@ -16,11 +16,12 @@
 #include "platform/physics/physics.h"
 #include "platform/services/store.h"
 #include "tests/hero/hero_fixture.h"
+#include "tests/support/counters.h"
+#include "tests/support/files.h"
+#include "tests/support/frames.h"
 
 namespace herotest {
 namespace {
-
-namespace fs = std::filesystem;
 
 br::EngineOptions Options(const std::string& dataDir) {
     br::EngineOptions o;
@@ -30,7 +31,8 @@ br::EngineOptions Options(const std::string& dataDir) {
 }
 
 struct Level : ::testing::Test {
-    std::string dataDir = FreshDataDir();
+    const brtest::TempDir tmp{"level"};
+    const std::string dataDir = tmp.path.string();
     br::Engine engine{Options(dataDir)};
     br::Scene* scene = nullptr;
     HEROSCRIPT* hero = nullptr;
@@ -39,8 +41,7 @@ struct Level : ::testing::Test {
     std::string problems;
 
     void SetUp() override {
-        ScoreScript::coinsValue = 0;
-        TotalCoinsValue::totalCoins = 0;
+        brtest::ResetScoreCounters();
         engine.reporter = [this](const std::string& m) { problems += m + "\n"; };
         br::InstallSceneFiles(engine, engine.Options().assetsDir);
         engine.LoadSceneNow(1);
@@ -54,11 +55,8 @@ struct Level : ::testing::Test {
         if (br::SceneObject* spawners = scene->Find("Spawners")) spawners->SetShown(false);
         Frames(30);  // settled on the ground
     }
-    void TearDown() override { fs::remove_all(dataDir); }
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.RunFrame(kStep);
-    }
+    void Frames(int n) { brtest::RunFrames(engine, n, kStep); }
     double Now() { return engine.GetClock().GameTime(); }
     br::Button& ButtonOf(const char* name) { return *scene->Find(name)->Get<br::Button>(); }
     bool Shown(const char* name) { return scene->Find(name)->ShownSelf(); }

@@ -20,6 +20,9 @@
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
 #include "platform/services/ads.h"
+#include "tests/support/counters.h"
+#include "tests/support/files.h"
+#include "tests/support/frames.h"
 #include "weapons/GUN1.h"
 #include "weapons/GUN2.h"
 #include "weapons/GUN3.h"
@@ -58,16 +61,6 @@ public:
     }
 };
 
-// A data folder of the test's own, so that saves can be read back from the disk.
-inline std::string FreshDataDir() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() /
-        ("botrush_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
-    std::filesystem::remove_all(dir);
-    return dir.string();
-}
-
 inline br::EngineOptions WithDataDir(const std::string& dir) {
     br::EngineOptions o;
     o.dataDir = dir;
@@ -84,7 +77,9 @@ inline int StaticValue(const br::TypeInfo& type, const std::string& name) {
 inline int DeathCount() { return StaticValue(br::TypeOf<HEROSCRIPT>(), "HEROSCRIPT.advCount"); }
 
 struct HeroFixture : ::testing::Test {
-    std::string dataDir = FreshDataDir();
+    // A data folder of the test's own, so that saves can be read back from the disk.
+    const brtest::TempDir tmp{"hero"};
+    const std::string dataDir = tmp.path.string();
     br::Engine engine{WithDataDir(dataDir)};
     ScriptedAds* ads = nullptr;
     br::Scene* scene = nullptr;
@@ -96,8 +91,7 @@ struct HeroFixture : ::testing::Test {
     const br::Vec3 start{2, 1, 0};
 
     void SetUp() override {
-        ScoreScript::coinsValue = 0;
-        TotalCoinsValue::totalCoins = 0;
+        brtest::ResetScoreCounters();
         auto a = std::make_unique<ScriptedAds>();
         ads = a.get();
         engine.SetAds(std::move(a));
@@ -111,8 +105,6 @@ struct HeroFixture : ::testing::Test {
         });
         Load();
     }
-
-    void TearDown() override { std::filesystem::remove_all(dataDir); }
 
     // A fresh level; the static counters carry over, as they do between runs.
     void Load() {
@@ -191,9 +183,7 @@ struct HeroFixture : ::testing::Test {
         return o;
     }
 
-    void Frames(int n, float dt = kStep) {
-        for (int i = 0; i < n; ++i) engine.RunFrame(dt);
-    }
+    void Frames(int n, float dt = kStep) { brtest::RunFrames(engine, n, dt); }
 
     bool Dead() const { return !heroObj->ShownSelf(); }
 };

@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/media/audio.h"
+#include "tests/support/frames.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ TEST_F(Shake, EachRequestPlaysTheSoundAtItsOwnPitchAndOverlappingShakesAddUp) {
     EXPECT_NE(played[0].pitch, played[1].pitch);
 
     // Play a few frames, then predict the next one from copies of both shakes.
-    for (int i = 0; i < 4; ++i) engine.RunFrame(kDt);
+    brtest::RunFrames(engine, 4, kDt);
     CameraShakeInstance ca = *a, cb = *b;
     br::Vec3 pos = CameraUtilities::MultiplyVectors(ca.UpdateShake(kDt), ca.PositionInfluence);
     br::Vec3 rot = CameraUtilities::MultiplyVectors(ca.UpdateShake(kDt), ca.RotationInfluence);
@@ -114,7 +115,7 @@ TEST_F(Shake, FadeInZeroStartsAtFullStrengthAndFadeOutZeroNeverEnds) {
     EXPECT_EQ(instant->CurrentState(), CameraShakeState::FadingOut);
 
     auto held = shaker->ShakeOnce(4, 4, 0.1f, 0);
-    for (int i = 0; i < 600; ++i) engine.RunFrame(kDt);
+    brtest::RunFrames(engine, 600, kDt);
     EXPECT_EQ(held->CurrentState(), CameraShakeState::Sustained);
     ASSERT_EQ(shaker->Shakes().size(), 1u);
     EXPECT_EQ(shaker->Shakes()[0], held);
@@ -152,15 +153,15 @@ TEST_F(Shake, NoFadesAtAllEndAtOnceWithoutAWildOffset) {
 
 TEST_F(Shake, APauseHoldsTheViewDisplacedUntilTimeRunsAgain) {
     auto shake = shaker->ShakeOnce(4, 4, 0.1f, 1);
-    for (int i = 0; i < 10; ++i) engine.RunFrame(kDt);
+    brtest::RunFrames(engine, 10, kDt);
     engine.GetClock().SetTimeScale(0);
     engine.RunFrame(kDt);  // the position sample catches up with the rotation run's step once
     const br::Vec3 held = view->LocalPosition();
-    for (int i = 0; i < 120; ++i) engine.RunFrame(kDt);
+    brtest::RunFrames(engine, 120, kDt);
     EXPECT_EQ(view->LocalPosition(), held);
     EXPECT_FALSE(AtRest());
     engine.GetClock().SetTimeScale(1);
-    for (int i = 0; i < 60; ++i) engine.RunFrame(kDt);
+    brtest::RunFrames(engine, 60, kDt);
     EXPECT_TRUE(shaker->Shakes().empty());
     EXPECT_TRUE(AtRest());
 }

@@ -32,9 +32,6 @@ struct ShopMenu : ShippedScenes {
         engine.LoadSceneNow(2);
         Frames();
     }
-    void Frames(int n = 1) {
-        for (int i = 0; i < n; ++i) engine.RunFrame(1.0f / 60);
-    }
     br::SceneObject& Obj(const std::string& path) {
         br::SceneObject* o = br::FindObjectByPath(engine.CurrentScene(), path);
         if (!o) throw std::runtime_error("no object " + path);

@@ -25,6 +25,8 @@
 #include "platform/services/ads.h"
 #include "platform/services/app.h"
 #include "platform/services/store.h"
+#include "tests/support/counters.h"
+#include "tests/support/frames.h"
 #include "weapons/GUN1.h"
 #include "weapons/GUN2.h"
 #include "weapons/GUN3.h"
@@ -54,9 +56,7 @@ struct FlowFixture : ::testing::Test {
 
     void SetUp() override {
         engine.reporter = [this](const std::string& m) { reports.push_back(m); };
-        ScoreScript::coinsValue = 0;
-        KillsScript::killsValue = 0;
-        TotalCoinsValue::totalCoins = 0;
+        brtest::ResetScoreCounters();
         auto a = std::make_unique<RecordingAds>();
         ads = a.get();
         engine.SetAds(std::move(a));
@@ -196,9 +196,7 @@ struct FlowFixture : ::testing::Test {
         if (!t) throw std::runtime_error(std::string("no script on ") + object);
         return *t;
     }
-    void Frames(int n = 1, float dt = 1.0f / 60) {
-        for (int i = 0; i < n; ++i) engine.RunFrame(dt);
-    }
+    void Frames(int n = 1, float dt = 1.0f / 60) { brtest::RunFrames(engine, n, dt); }
     float TimeScale() { return engine.GetClock().TimeScale(); }
     void SetTimeScale(float s) { engine.GetClock().SetTimeScale(s); }
     bool Played(const std::string& clip) {

@@ -23,13 +23,11 @@
 #include "platform/services/app.h"
 #include "platform/services/store.h"
 #include "tests/menus/shipped_scenes_fixture.h"
+#include "tests/support/files.h"
 
 namespace {
 
 struct SceneFlowTest : ShippedScenes {
-    void Frames(int n = 1) {
-        for (int i = 0; i < n; ++i) engine.RunFrame(1.0f / 60);
-    }
     int SceneNumber() { return engine.CurrentScene().Number(); }
     float TimeScale() { return engine.GetClock().TimeScale(); }
     br::SceneObject& Obj(const char* path) {
@@ -255,24 +253,17 @@ TEST_F(SceneFlowTest, BothQuitButtonsEndTheApp) {
 // The program itself, from the title, driven by an input file: play, start, pause, resume.
 TEST(SceneFlowProgram, HeadlessRunFromTheTitleToThePauseAndBack) {
     namespace fs = std::filesystem;
-    std::string pattern = (fs::temp_directory_path() / "botrush-flow-XXXXXX").string();
-    const fs::path dir = mkdtemp(pattern.data());
+    const brtest::TempDir tmp{"flow"};
+    const fs::path& dir = tmp.path;
     const fs::path dump = dir / "dump.json", err = dir / "stderr";
     const std::string cmd = std::string(BR_BINARY) + " --headless --frames 40 --assets " BR_SOURCE_DIR "/assets" +
                             " --data-dir " + dir.string() +
                             " --input " BR_SOURCE_DIR "/tests/fixtures/menus_play_to_pause.json --dump " +
                             dump.string() + " 2>" + err.string();
     const int status = std::system(cmd.c_str());
-    std::ifstream in(dump);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::ifstream errIn(err);
-    std::stringstream errText;
-    errText << errIn.rdbuf();
-    fs::remove_all(dir);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << errText.str();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << brtest::Slurp(err);
 
-    const nlohmann::json d = nlohmann::json::parse(text.str());
+    const nlohmann::json d = nlohmann::json::parse(brtest::Slurp(dump));
     ASSERT_EQ(d["snapshots"].size(), 3u);
     const auto& level = d["snapshots"][0];
     EXPECT_EQ(level["scene"], 1);

@@ -12,6 +12,8 @@
 #include "hero/TotalCoinsValue.h"
 #include "platform/core/engine.h"
 #include "platform/files/scene_file.h"
+#include "tests/support/counters.h"
+#include "tests/support/frames.h"
 
 struct ShippedScenes : ::testing::Test {
     br::Engine engine{[] {
@@ -22,11 +24,12 @@ struct ShippedScenes : ::testing::Test {
     std::vector<std::string> reports;
 
     void SetUp() override {
-        ScoreScript::coinsValue = 0;
-        KillsScript::killsValue = 0;
-        TotalCoinsValue::totalCoins = 0;
+        brtest::ResetScoreCounters();
         engine.reporter = [this](const std::string& m) { reports.push_back(m); };
         br::InstallSceneFiles(engine, engine.Options().assetsDir);
     }
     void TearDown() override { EXPECT_EQ(reports, std::vector<std::string>{}); }
+
+    // n frames of 1/60 s.
+    void Frames(int n = 1) { brtest::RunFrames(engine, n); }
 };

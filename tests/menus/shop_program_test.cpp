@@ -1,9 +1,7 @@
 // The shop as the program plays it: from the title through the menu into the level, and the
 // stored values across a restart and a kill.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,62 +17,29 @@
 #include <thread>
 #include <vector>
 
-#include "hero/KillsScript.h"
-#include "hero/ScoreScript.h"
-#include "hero/TotalCoinsValue.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/files/scene_file.h"
 #include "platform/program/runner.h"
 #include "platform/services/store.h"
-
-extern char** environ;
+#include "tests/program_run.h"
+#include "tests/support/counters.h"
+#include "tests/support/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "botrush-shop-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    fs::path Write(const std::string& name, const std::string& text) const {
-        std::ofstream(path / name, std::ios::binary) << text;
-        return path / name;
-    }
-};
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-// Runs the program to its end; returns its exit status and leaves its standard error in err.
-int RunGame(const std::string& args, const TempDir& dir, std::string& err) {
-    const fs::path errFile = dir.path / "stderr";
-    const std::string cmd = std::string(BR_BINARY) + " --assets " BR_SOURCE_DIR "/assets --data-dir " +
-                            (dir.path / "data").string() + " " + args + " 2>" + errFile.string();
-    const int status = std::system(cmd.c_str());
-    err = ReadAll(errFile);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using brtest::Slurp;
+using brtest::TempDir;
+using brtest::Write;
 
 // From the title with a stored bank of 28,000: play, seven taps on the buy buttons in shop
 // order, start. The level's portal then draws from all nine pickups. The taps go in through
 // the input player, as a headless run's input file plays them.
 TEST(ShopInPlay, FromTheTitleTheBankBuysAllSevenAndThePortalOffersAllNine) {
-    ScoreScript::coinsValue = 0;
-    KillsScript::killsValue = 0;
-    TotalCoinsValue::totalCoins = 0;
+    brtest::ResetScoreCounters();
     br::EngineOptions o;
     o.assetsDir = BR_SOURCE_DIR "/assets";
     o.seed = 7;
@@ -125,22 +90,25 @@ TEST(ShopInPlay, FromTheTitleTheBankBuysAllSevenAndThePortalOffersAllNine) {
 // The nickname and the two switches, set in one session, show in the next: the switch that
 // was turned off is off on the title screen already, before the menu sets it.
 TEST(ShopProgram, NicknameAndSwitchesShowAfterARestart) {
-    TempDir dir;
-    const fs::path first = dir.Write("first.json", R"([
+    TempDir dir{"shop"};
+    const fs::path first = dir / "first.json";
+    Write(first, R"([
         {"frame": 1, "click": "SettingsButton"},
         {"frame": 2, "type": "NicknameInput", "text": "Ann"},
         {"frame": 3, "click": "MusicToggle"},
         {"frame": 4, "click": "OkButton"}])");
-    std::string err;
-    ASSERT_EQ(RunGame("--headless --scene 2 --frames 8 --input " + first.string(), dir, err), 0) << err;
+    const auto run1 = brtest::RunBotrush(dir, "--headless --scene 2 --frames 8 --input " + first.string());
+    ASSERT_EQ(run1.code, 0) << run1.err;
 
-    const fs::path second = dir.Write("second.json", R"([
+    const fs::path second = dir / "second.json";
+    Write(second, R"([
         {"frame": 0, "snapshot": "title"},
         {"frame": 0, "click": "PlayButton"}])");
     const fs::path dump = dir.path / "dump.json";
-    ASSERT_EQ(RunGame("--headless --frames 3 --input " + second.string() + " --dump " + dump.string(), dir, err), 0)
-        << err;
-    const json d = json::parse(ReadAll(dump));
+    const auto run2 =
+        brtest::RunBotrush(dir, "--headless --frames 3 --input " + second.string() + " --dump " + dump.string());
+    ASSERT_EQ(run2.code, 0) << run2.err;
+    const json d = json::parse(Slurp(dump));
     EXPECT_EQ(d["snapshots"][0]["scene"], 0);
     EXPECT_EQ(d["snapshots"][0]["mixer"], json({{"Music", -80.0}, {"Effects", 0.0}}));
     const json& menu = d["final"];
@@ -156,29 +124,21 @@ TEST(ShopProgram, NicknameAndSwitchesShowAfterARestart) {
 // A purchase is on disk within a frame of the tap: a kill one second later loses nothing.
 // The window runs at its real pace (the dummy video driver), the way a player's does.
 TEST(ShopProgram, APurchaseSurvivesAKillOneSecondAfterTheTap) {
-    TempDir dir;
+    TempDir dir{"shop"};
     {
         br::Store s((dir.path / "data").string());
         s.SetInt("Total Score", 3000);
         ASSERT_TRUE(s.Save());
     }
-    const fs::path input = dir.Write("buy.json", R"([{"frame": 1, "click": "BuyButton0"}])");
+    const fs::path input = dir / "buy.json";
+    Write(input, R"([{"frame": 1, "click": "BuyButton0"}])");
     const std::string binary = BR_BINARY;
     const std::string assets = BR_SOURCE_DIR "/assets";
     const std::string data = (dir.path / "data").string();
     const std::string errFile = (dir.path / "stderr").string();
     auto spawn = [&](std::vector<std::string> args) {
         args.insert(args.begin(), {binary, "--assets", assets, "--data-dir", data, "--scene", "2"});
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = -1;
-        const int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        return rc == 0 ? pid : -1;
+        return brtest::StartProgram(std::move(args), errFile);
     };
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -196,7 +156,7 @@ TEST(ShopProgram, APurchaseSurvivesAKillOneSecondAfterTheTap) {
     pid = spawn({"--input", input.string()});
     ASSERT_GT(pid, 0);
     std::this_thread::sleep_for(startup + std::chrono::seconds(1));
-    ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the game ended by itself: " << ReadAll(errFile);
+    ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the game ended by itself: " << Slurp(errFile);
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status));

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <utility>
@@ -32,35 +33,73 @@ public:
 
 [[maybe_unused]] ::testing::Environment* const note = ::testing::AddGlobalTestEnvironment(new StartCountersNote);
 
+// Forks a child that runs body from the start counters and exits with its code; the child's
+// id, or -1.
+pid_t StartChild(const std::function<int()>& body) {
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child != 0) return child;
+    RestoreStartCounters();
+    int code = 101;
+    try {
+        code = body();
+    } catch (const std::exception& e) {  // must not go on to run the other tests in here
+        std::cerr << "the child process stopped: " << e.what() << "\n";
+    } catch (...) {
+        std::cerr << "the child process stopped on an exception\n";
+    }
+    std::cout.flush();
+    std::cerr.flush();
+    _exit(code);
+}
+
+int WaitForChild(pid_t child) {
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
 }  // namespace
 
 void RestoreStartCounters() {
     for (const auto& [value, start] : StartCounters()) *value = start;
 }
 
-int RunInChild(const std::function<int()>& body) {
-    std::cout.flush();
-    std::cerr.flush();
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child < 0) return -1;
-    if (child == 0) {
-        RestoreStartCounters();
-        int code = 101;
-        try {
-            code = body();
-        } catch (const std::exception& e) {  // must not go on to run the other tests in here
-            std::cerr << "the child process stopped: " << e.what() << "\n";
-        } catch (...) {
-            std::cerr << "the child process stopped on an exception\n";
-        }
-        std::cout.flush();
-        std::cerr.flush();
-        _exit(code);
+int RunInChild(const std::function<int()>& body) { return WaitForChild(StartChild(body)); }
+
+ChildRun RunInChildTelling(const std::function<int(const Tell& tell)>& body) {
+    int fds[2];
+    if (pipe(fds) != 0) return {-1, ""};
+    const pid_t child = StartChild([&] {
+        close(fds[0]);
+        const Tell tell = [out = fds[1]](const std::string& text) {
+            for (size_t at = 0; at < text.size();) {
+                const ssize_t n = write(out, text.data() + at, text.size() - at);
+                if (n <= 0) return;
+                at += static_cast<size_t>(n);
+            }
+        };
+        return body(tell);
+    });
+    close(fds[1]);
+    ChildRun run{-1, ""};
+    char buf[4096];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) run.told.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    run.code = WaitForChild(child);
+    return run;
+}
+
+void ShowWindowsOn(const std::string& display) {
+    if (display.empty()) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+    } else {
+        setenv("DISPLAY", display.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
     }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 }  // namespace brtest

@@ -5,6 +5,7 @@
 #include "enemies/BOT.h"
 #include "enemies/BOT2coin.h"
 #include "hero/KillsScript.h"
+#include "tests/support/counters.h"
 #include "tests/weapons/level_fixture.h"
 
 namespace weapontest {
@@ -14,7 +15,7 @@ using Shots = Level;
 
 // The beam takes its damage off a basic bot's health and flies on; only basic bots feel it.
 TEST_F(Shots, LaserBurnsABasicBotByItsDamageAndPassesOn) {
-    KillsScript::killsValue = 0;
+    brtest::ResetScoreCounters();
     br::SceneObject& botObj = scene->CreateObject("Bot");
     botObj.SetTag("BOT");
     BOT& bot = botObj.Add<BOT>();

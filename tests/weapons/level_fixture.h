@@ -12,6 +12,8 @@
 #include "platform/core/scene.h"
 #include "platform/media/audio.h"
 #include "platform/physics/physics.h"
+#include "tests/support/frames.h"
+#include "tests/support/level_camera.h"
 
 namespace weapontest {
 
@@ -32,20 +34,13 @@ struct Level : ::testing::Test {
         engine.LoadSceneNow(1);
         scene = &engine.CurrentScene();
         engine.Audio().ClearRecord();
-        br::SceneObject& rig = scene->CreateObject("FollowCamera");
-        br::SceneObject& view = scene->CreateObject("CameraView", &rig);
-        auto& source = view.Add<br::AudioSource>();
-        shaker = &view.Add<CameraShaker>();
-        shaker->aS = &source;
-        shaker->explSound = {"explosion"};
+        shaker = &brtest::AddShakingCamera(*scene);
         Populate();
         engine.RunFrame(kFrame);
     }
     virtual void Populate() {}
 
-    void Frames(int n, float dt = kFrame) {
-        for (int i = 0; i < n; ++i) engine.RunFrame(dt);
-    }
+    void Frames(int n, float dt = kFrame) { brtest::RunFrames(engine, n, dt); }
     // Runs frames until the game time has moved on by at least the given seconds.
     void RunFor(double seconds, float dt = kFrame) {
         const double end = Now() + seconds - 1e-6;

@@ -17,6 +17,8 @@
 #include "platform/media/ui.h"
 #include "platform/physics/physics.h"
 #include "platform/services/store.h"
+#include "tests/support/counters.h"
+#include "tests/support/frames.h"
 #include "weapons/WeaponPickup.h"
 #include "weapons/WeaponSlots.h"
 
@@ -43,8 +45,7 @@ struct Scene1 : ::testing::Test {
 
     // A fresh level with the hero at (x, y) and no spawners.
     void Load(float x = 0, float y = 0.8f) {
-        KillsScript::killsValue = 0;
-        ScoreScript::coinsValue = 0;
+        brtest::ResetScoreCounters();
         engine.GetClock().SetTimeScale(1);
         engine.Audio().ClearRecord();
         engine.SetScene(br::LoadSceneFiles(engine, BR_SOURCE_DIR "/assets", 1));
@@ -57,9 +58,7 @@ struct Scene1 : ::testing::Test {
         RunFor(0.3);  // settled on the ground
     }
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.RunFrame(kDt);
-    }
+    void Frames(int n) { brtest::RunFrames(engine, n, kDt); }
     // Runs frames until the game time has moved on by the given seconds; gives up (and
     // fails) if time stands still, as it does 3 s after the hero's death.
     void RunFor(double seconds) {

@@ -8,6 +8,7 @@
 #include "platform/common/random.h"
 #include "platform/core/engine.h"
 #include "platform/core/script.h"
+#include "tests/support/frames.h"
 
 namespace br {
 namespace {
@@ -50,9 +51,7 @@ struct SceneFixture : ::testing::Test {
         o.SetShown(shown);
         return o.Add<Probe>();
     }
-    void Frames(int n, float dt = 1.0f / 60) {
-        for (int i = 0; i < n; ++i) engine.RunFrame(dt);
-    }
+    void Frames(int n, float dt = 1.0f / 60) { brtest::RunFrames(engine, n, dt); }
 };
 
 TEST_F(SceneFixture, ActivationRunsOnceBeforeTheFirstFrameTick) {

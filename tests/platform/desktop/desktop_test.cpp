@@ -4,12 +4,8 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -37,10 +33,12 @@
 #include "platform/media/ui.h"
 #include "platform/services/app.h"
 #include "platform/services/store.h"
-#include "tests/platform/desktop/xvfb.h"
 #include "tests/support/child_process.h"
+#include "tests/support/files.h"
+#include "tests/support/frames.h"
+#include "tests/support/xvfb.h"
 
-extern char** environ;
+using brtest::Xvfb;
 
 namespace br {
 namespace {
@@ -361,26 +359,6 @@ TEST(ViewTest, MapsWorldToScreenAndBack) {
 
 // --- one real window ------------------------------------------------------------------
 
-// Sets environment variables for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (had_)
-            setenv(name_, old_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::string old_;
-    bool had_ = false;
-};
-
 Uint32 PixelAt(SDL_Surface* s, int x, int y) {
     const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
     Uint32 p = 0;
@@ -393,9 +371,6 @@ Uint32 PixelAt(SDL_Surface* s, int x, int y) {
 TEST_F(FrontEndFixture, ScreenshotOfASmallSceneShowsTheWorldAndTheWidgets) {
     Xvfb x;
     BR_NEED_X_SERVER(!x.Display().empty());
-    ScopedEnv display("DISPLAY", x.Display());
-    ScopedEnv driver("SDL_VIDEODRIVER", "x11");
-    ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
 
     // The world: a camera over a ground strip and a hero, tinted red.
     SceneObject& cam = scene->CreateObject("Camera");
@@ -440,7 +415,10 @@ TEST_F(FrontEndFixture, ScreenshotOfASmallSceneShowsTheWorldAndTheWidgets) {
     // The window runs in a child process: the display libraries keep a few allocations
     // for the life of a process, which the leak checker of the sanitizer build would blame
     // on the test.
-    const int code = brtest::RunInChild([&] { return RunDesktop(engine, options); });
+    const int code = brtest::RunInChild([&] {
+        brtest::ShowWindowsOn(x.Display());
+        return RunDesktop(engine, options);
+    });
     ASSERT_NE(code, -1) << "the front end crashed";
     ASSERT_EQ(code, 0);
 
@@ -480,34 +458,22 @@ TEST_F(FrontEndFixture, ScreenshotOfASmallSceneShowsTheWorldAndTheWidgets) {
 TEST_F(FrontEndFixture, TheWindowOpensAsThePlayerLeftIt) {
     Xvfb x;
     BR_NEED_X_SERVER(!x.Display().empty());
-    ScopedEnv display("DISPLAY", x.Display());
-    ScopedEnv driver("SDL_VIDEODRIVER", "x11");
-    ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
-    const std::string file =
-        (std::filesystem::temp_directory_path() / ("botrush_window_" + std::to_string(getpid()) + ".json")).string();
+    const brtest::TempDir tmp{"window"};
+    const std::string file = tmp / "window.json";
     // Runs the window for a few frames in a child process (see the screenshot test) and
     // gives back what it reported.
     auto run = [&](const std::string& before) {
         if (!before.empty()) std::ofstream(file) << before;
-        int fds[2];
-        EXPECT_EQ(pipe(fds), 0);
-        // The child writes what it reported into the pipe; it is read once the child is done
-        // (a few short messages fit in the pipe's buffer).
-        const int code = brtest::RunInChild([&] {
-            close(fds[0]);
-            engine.reporter = [&](const std::string& m) { (void)!write(fds[1], m.data(), m.size()); };
+        const brtest::ChildRun child = brtest::RunInChildTelling([&](const brtest::Tell& tell) {
+            brtest::ShowWindowsOn(x.Display());
+            engine.reporter = tell;
             DesktopOptions options;
             options.frames = 3;
             options.windowFile = file;
             return RunDesktop(engine, options);
         });
-        close(fds[1]);
-        std::string said;
-        char buf[256];
-        for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<size_t>(n));
-        close(fds[0]);
-        EXPECT_EQ(code, 0);
-        return said;
+        EXPECT_EQ(child.code, 0);
+        return child.told;
     };
     auto remembered = [&] {
         const RememberedWindow r = LoadWindowPlace(file);
@@ -543,16 +509,14 @@ TEST_F(FrontEndFixture, TheWindowOpensAsThePlayerLeftIt) {
     EXPECT_NE(run("").find("is not a regular file"), std::string::npos);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
     EXPECT_TRUE(std::filesystem::is_symlink(file));
-    std::filesystem::remove(file);
 }
 
 // The window file is read as carefully as the save: bad files of every kind give the usual
 // window, a message that says what is wrong, and are written over only when they were read
 // and found to hold nonsense.
 TEST(WindowMemory, BadWindowFilesGiveTheUsualWindow) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "botrush-window-XXXXXX").string();
-    const std::filesystem::path dir = mkdtemp(pattern.data());
-    const std::string file = (dir / "window.json").string();
+    const brtest::TempDir tmp{"window"};
+    const std::string file = tmp / "window.json";
     struct Case {
         const char* name;
         std::function<void()> make;
@@ -598,7 +562,6 @@ TEST(WindowMemory, BadWindowFilesGiveTheUsualWindow) {
         }
         EXPECT_EQ(r.mayWrite, c.mayWrite);
     }
-    std::filesystem::remove_all(dir);
 
     // A remembered size is cut to the display, never below the smallest window.
     struct Fit {
@@ -648,9 +611,7 @@ struct LevelInput : ::testing::Test, FrameHooks {
         for (const SDL_Event& ev : queued) router.Handle(ev, e.CurrentScene(), layout);
         queued.clear();
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.RunFrame(1.0f / 60);
-    }
+    void Frames(int n) { brtest::RunFrames(engine, n); }
     void Stick(Sint16 x) {
         SDL_Event e{};
         e.type = SDL_CONTROLLERAXISMOTION;
@@ -776,10 +737,8 @@ namespace {
 int RunWindowed(Engine& engine, DesktopOptions options, const std::function<int(int)>& exitCode = {}) {
     Xvfb x;
     if (x.Display().empty()) return -1;
-    ScopedEnv display("DISPLAY", x.Display());
-    ScopedEnv driver("SDL_VIDEODRIVER", "x11");
-    ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
     const int code = brtest::RunInChild([&] {
+        brtest::ShowWindowsOn(x.Display());
         const int ran = RunDesktop(engine, options);
         return exitCode ? exitCode(ran) : ran;
     });
@@ -871,8 +830,8 @@ private:
 };
 
 TEST(FocusLossTest, WhatChangedIsWrittenWhenTheWindowLosesFocus) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "botrush-focus-XXXXXX").string();
-    const std::string dir = mkdtemp(pattern.data());
+    const brtest::TempDir tmp{"focus"};
+    const std::string dir = tmp.path.string();
     EngineOptions o;
     o.dataDir = dir;
     Engine engine(o);
@@ -883,7 +842,6 @@ TEST(FocusLossTest, WhatChangedIsWrittenWhenTheWindowLosesFocus) {
     options.frames = 4;
     options.scriptedInput = &hooks;
     const int code = RunWindowed(engine, options, [&](int exit) { return exit == 0 ? hooks.onDisk : 99; });
-    std::filesystem::remove_all(dir);
     BR_NEED_X_SERVER(code != -1);
     EXPECT_EQ(code, 2);
 }
@@ -912,8 +870,8 @@ TEST(SavesNothingTest, TheWindowTitleSaysWhyNothingIsSaved) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string pattern = (std::filesystem::temp_directory_path() / "botrush-title-XXXXXX").string();
-        const std::string dir = mkdtemp(pattern.data());
+        const brtest::TempDir tmp{"title"};
+        const std::string dir = tmp.path.string();
         std::optional<Store> first;  // the copy that started first, on the same folder
         if (c.otherCopy) first.emplace(dir);
         if (c.saveIsAFolder) std::filesystem::create_directory(dir + "/store.json");
@@ -931,7 +889,6 @@ TEST(SavesNothingTest, TheWindowTitleSaysWhyNothingIsSaved) {
         const int code =
             RunWindowed(engine, options, [&](int exit) { return exit == 0 ? probe.title == want ? 0 : 3 : 99; });
         first.reset();
-        std::filesystem::remove_all(dir);
         if (code == -1) GTEST_SKIP() << "no X server: Xvfb could not be started here";
         EXPECT_EQ(code, 0);
     }
@@ -946,32 +903,18 @@ namespace {
 // Runs body in a child process (see the screenshot test) with SDL's dummy video and audio,
 // which need no X server; gives back what body returned, or "crashed".
 std::string InChildWithDummyDisplay(const std::function<std::string()>& body) {
-    ScopedEnv driver("SDL_VIDEODRIVER", "dummy");
-    ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
-    std::cout.flush();
-    std::cerr.flush();
-    int fds[2];
-    if (pipe(fds) != 0) return "no pipe";
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
+    const brtest::ChildRun child = brtest::RunInChildTelling([&](const brtest::Tell& tell) {
+        brtest::ShowWindowsOn("");
         std::string said;
         try {
             said = body();
         } catch (const std::exception& e) {
             said = std::string("failed: ") + e.what();
         }
-        (void)!write(fds[1], said.data(), said.size());
-        _exit(0);  // never back into the test runner
-    }
-    close(fds[1]);
-    std::string said;
-    char buf[4096];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? said : "crashed";
+        tell(said);
+        return 0;
+    });
+    return child.code == 0 ? child.told : "crashed";
 }
 
 void PushKey(SDL_Keycode key) {
@@ -1076,8 +1019,8 @@ private:
 // says: the bank, the name and the owned weapons in the main menu (entered from the title and
 // from the pause panel), the bank and a camera on its way in the level.
 TEST(FirstDrawnFrame, ShowsTheSceneAsItsFirstFrameTicksLeftIt) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "botrush-first-XXXXXX").string();
-    const std::string dir = mkdtemp(pattern.data());
+    const brtest::TempDir tmp{"first"};
+    const std::string dir = tmp.path.string();
     {
         Store save(dir);
         save.SetInt("Total Score", 7777);
@@ -1096,7 +1039,6 @@ TEST(FirstDrawnFrame, ShowsTheSceneAsItsFirstFrameTicksLeftIt) {
         if (RunDesktop(game.engine, options) != 0) return std::string("the window did not run");
         return pictures.pictures.dump();
     });
-    std::filesystem::remove_all(dir);
     const nlohmann::json got = nlohmann::json::parse(said, nullptr, false);
     ASSERT_TRUE(got.is_array()) << said;
     ASSERT_EQ(got.size(), 3u) << said;
@@ -1145,8 +1087,8 @@ private:
 };
 
 TEST(HiddenWindow, PausesTheLevelAndTheTimeAwayIsNoGameTime) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "botrush-hidden-XXXXXX").string();
-    const std::string dir = mkdtemp(pattern.data());
+    const brtest::TempDir tmp{"hidden"};
+    const std::string dir = tmp.path.string();
     const std::string said = InChildWithDummyDisplay([&] {
         ShippedGame game(dir, 1);
         HiddenAfterAStall hooks;
@@ -1156,7 +1098,6 @@ TEST(HiddenWindow, PausesTheLevelAndTheTimeAwayIsNoGameTime) {
         if (RunDesktop(game.engine, options) != 0) return std::string("the window did not run");
         return hooks.result.dump();
     });
-    std::filesystem::remove_all(dir);
     const nlohmann::json got = nlohmann::json::parse(said, nullptr, false);
     ASSERT_TRUE(got.is_object() && got.contains("step")) << said;
     EXPECT_EQ(got["scaleBefore"], 1) << "the level did not play before it was hidden";

@@ -17,6 +17,7 @@
 #include "platform/media/ui.h"
 #include "platform/program/runner.h"
 #include "tests/menus/shipped_scenes_fixture.h"
+#include "tests/support/frames.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ struct KeptLayout : ShippedScenes {
 
 TEST_F(KeptLayout, FollowsEveryKindOfWidgetChangeInTheMainMenu) {
     engine.LoadSceneNow(2);
-    for (int i = 0; i < 10; ++i) engine.RunFrame(1.0f / 60);
+    brtest::RunFrames(engine, 10);
     const struct {
         const char* change;
         std::function<void(KeptLayout&)> make;

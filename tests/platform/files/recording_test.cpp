@@ -3,10 +3,7 @@
 #include "platform/files/recording.h"
 
 #include <SDL2/SDL.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,11 +13,9 @@
 #include "app/game_settings.h"
 #include "platform/program/runner.h"
 #include "platform/services/store.h"
-#include "tests/platform/desktop/xvfb.h"
 #include "tests/program_run.h"
 #include "tests/support/child_process.h"
-
-extern char** environ;
+#include "tests/support/xvfb.h"
 
 namespace br {
 namespace {
@@ -29,6 +24,7 @@ using brtest::RunBotrush;
 using brtest::Slurp;
 using brtest::TempDir;
 using brtest::Write;
+using brtest::Xvfb;
 using json = nlohmann::json;
 
 // Counts the events of each action in a recording.
@@ -252,9 +248,7 @@ void PushKey(Uint32 type, SDL_Keycode key) {
 // program has, whatever the tests before it left in this one.
 int RunInWindow(const std::string& display, const std::vector<std::string>& args, void (*player)()) {
     return brtest::RunInChild([&] {
-        setenv("DISPLAY", display.c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        brtest::ShowWindowsOn(display);
         std::thread([player] {
             while (!SDL_WasInit(SDL_INIT_VIDEO) || !SDL_GetWindowFromID(1))
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -16,6 +16,7 @@
 #include "platform/files/scene_file.h"
 #include "platform/media/audio.h"
 #include "platform/services/store.h"
+#include "tests/support/files.h"
 
 namespace br {
 namespace {
@@ -130,16 +131,11 @@ TEST(StateDump, FloatsAreWrittenInTheirShortestExactForm) {
     EXPECT_EQ(json(TidyFloat(-0.0f)).dump(), "0.0");
 }
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using brtest::Slurp;
 
 TEST(StateDump, TwoIdenticalRunsGiveTheSameBytes) {
-    std::string pattern = (fs::temp_directory_path() / "botrush-dump-XXXXXX").string();
-    const fs::path dir = mkdtemp(pattern.data());
+    const brtest::TempDir tmp{"dump"};
+    const fs::path& dir = tmp.path;
     std::ofstream(dir / "events.json") << R"([
       {"frame": 0, "call": "HEROSCRIPT.RightButtonDown"},
       {"frame": 20, "call": "HEROSCRIPT.OnClickJump"},
@@ -163,8 +159,6 @@ TEST(StateDump, TwoIdenticalRunsGiveTheSameBytes) {
     const json d = json::parse(dumps[0]);
     EXPECT_EQ(d["snapshots"][0]["label"], "mid-jump");
     EXPECT_EQ(d["final"]["store"]["NICKNAME"], "Replay");
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 // The paths of every template of the shipped level and their parts: what a reference to a
@@ -233,8 +227,9 @@ TEST(StateDump, EveryObjectOfALevelRunHasAPathOfItsOwn) {
     }
     for (int f = 150; f < 3000; f += 150) events.push_back({{"frame", f}, {"snapshot", "f" + std::to_string(f)}});
 
-    std::string pattern = (fs::temp_directory_path() / "botrush-paths-XXXXXX").string();
-    const fs::path dir = mkdtemp(pattern.data());
+    const brtest::TempDir tmp{"paths"};
+
+    const fs::path& dir = tmp.path;
     std::ofstream(dir / "events.json") << events.dump();
     std::string dumps[2];
     for (int run = 0; run < 2; ++run) {
@@ -278,8 +273,6 @@ TEST(StateDump, EveryObjectOfALevelRunHasAPathOfItsOwn) {
     EXPECT_GT(copies.size(), 50u);  // bots with their parts, shots, coins, effects
     EXPECT_TRUE(copies.count("BasicBot#3/feeler"));
     EXPECT_GT(intoCopies, 0);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 }  // namespace

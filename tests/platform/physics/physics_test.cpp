@@ -10,6 +10,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/script.h"
+#include "tests/support/frames.h"
 
 namespace br {
 namespace {
@@ -86,9 +87,7 @@ struct PhysicsFixture : ::testing::Test {
         return o;
     }
     SceneObject& Ground() { return Box("ground", {0, -0.5f}, {40, 1}, kNoBody, kGround); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.RunFrame(kStep);
-    }
+    void Frames(int n) { brtest::RunFrames(engine, n, kStep); }
     bool FoundAt(Vec2 p, float r = 0.05f, LayerMask m = LayerMask{0xFFFFFFFFu}) {
         return World().OverlapCircle(p, r, m);
     }

@@ -14,6 +14,8 @@
 #include "platform/files/scene_file.h"
 #include "platform/media/ui.h"
 #include "platform/services/store.h"
+#include "tests/program_run.h"
+#include "tests/support/frames.h"
 
 namespace br {
 namespace {
@@ -185,7 +187,7 @@ struct InputFixture : ::testing::Test {
     InputPlayer Play(const std::string& events, int frames) {
         InputPlayer player(ParseInput(events, "in.json"));
         engine.SetHooks(&player);
-        for (int i = 0; i < frames; ++i) engine.RunFrame(1.0f / 60);
+        brtest::RunFrames(engine, frames);
         engine.SetHooks(nullptr);
         return player;
     }
@@ -309,32 +311,13 @@ TEST_F(InputFixture, EventsNamingNothingStopTheRun) {
 
 // --- the program ------------------------------------------------------------------------------
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "botrush-run-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using brtest::ProgramResult;
+using brtest::Slurp;
+using brtest::TempDir;
 
-struct ProgramResult {
-    int code;
-    std::string out, err;
-};
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-// env: what goes before the command, such as "TMPDIR=/x".
-ProgramResult RunBotrush(const TempDir& dir, const std::string& args, const std::string& env = "") {
+// botrush with just these arguments (the test names the assets); env: what goes before the
+// command, such as "TMPDIR=/x".
+ProgramResult RunBareBotrush(const TempDir& dir, const std::string& args, const std::string& env = "") {
     const fs::path out = dir.path / "stdout", err = dir.path / "stderr";
     const std::string cmd =
         env + " " + std::string(BR_BINARY) + " " + args + " >" + out.string() + " 2>" + err.string();
@@ -345,7 +328,7 @@ ProgramResult RunBotrush(const TempDir& dir, const std::string& args, const std:
 TEST(Program, HeadlessRunPrintsADumpOfSceneZero) {
     TempDir dir;
     const ProgramResult r =
-        RunBotrush(dir, "--headless --frames 10 --dump - --assets " + kAssets + " --data-dir " + dir.path.string());
+        RunBareBotrush(dir, "--headless --frames 10 --dump - --assets " + kAssets + " --data-dir " + dir.path.string());
     ASSERT_EQ(r.code, 0) << r.err;
     const json dump = json::parse(r.out);
     ASSERT_TRUE(dump["snapshots"].is_array());
@@ -362,8 +345,8 @@ TEST(Program, RealScenesRunHeadless) {
     TempDir dir;
     for (int scene : {0, 1, 2}) {
         SCOPED_TRACE(scene);
-        const ProgramResult r = RunBotrush(dir, "--headless --frames 120 --scene " + std::to_string(scene) +
-                                                    " --dump - --data-dir " + dir.path.string());
+        const ProgramResult r = RunBareBotrush(dir, "--headless --frames 120 --scene " + std::to_string(scene) +
+                                                        " --dump - --data-dir " + dir.path.string());
         EXPECT_EQ(r.code, 0) << r.err;
         EXPECT_EQ(json::parse(r.out)["final"]["scene"], scene);
     }
@@ -392,8 +375,8 @@ TEST(Program, TheAdFlagsReachTheMenusCoinsVideo) {
         SCOPED_TRACE(c.flags);
         fs::remove(dir.path / "store.json");
         const ProgramResult r =
-            RunBotrush(dir, std::string("--headless --scene 2 --frames 10 --dump - ") + c.flags + " --data-dir " +
-                                dir.path.string() + " --input " + (dir.path / "watch.json").string());
+            RunBareBotrush(dir, std::string("--headless --scene 2 --frames 10 --dump - ") + c.flags + " --data-dir " +
+                                    dir.path.string() + " --input " + (dir.path / "watch.json").string());
         ASSERT_EQ(r.code, 0) << r.err;
         const json f = json::parse(r.out)["final"];
         const json& ads = f["ads"];
@@ -451,7 +434,7 @@ TEST(Program, BrokenInputGivesExitCodeTwo) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
         const ProgramResult r =
-            RunBotrush(dir, c.args.find("--data-dir") == std::string::npos ? c.args + data : c.args);
+            RunBareBotrush(dir, c.args.find("--data-dir") == std::string::npos ? c.args + data : c.args);
         EXPECT_EQ(r.code, 2);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
@@ -506,7 +489,7 @@ TEST(Program, SaysWhatItCannotDoAndDatesSnapshotsByTheirFrame) {
             std::ofstream(dir.path / "in.json", std::ios::trunc) << c.input;
             args += " --input in.json";
         }
-        const ProgramResult run = RunBotrush(dir, args, "cd " + dir.path.string() + " && " + env);
+        const ProgramResult run = RunBareBotrush(dir, args, "cd " + dir.path.string() + " && " + env);
         EXPECT_EQ(run.code, c.code) << run.err;
         if (*c.err) {
             EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
@@ -526,8 +509,8 @@ TEST(Program, AStartPastTheTitleBanksOntoTheStoredBank) {
     TempDir dir;
     std::ofstream(dir.path / "store.json") << R"({"version": 1, "values": {"Total Score": 500}})";
     std::ofstream(dir.path / "die.json") << R"([{"frame": 0, "move": "Hero", "to": [11, 0.8]}])";
-    const ProgramResult r = RunBotrush(dir, "--headless --scene 1 --frames 200 --dump - --data-dir " +
-                                                dir.path.string() + " --input " + (dir.path / "die.json").string());
+    const ProgramResult r = RunBareBotrush(dir, "--headless --scene 1 --frames 200 --dump - --data-dir " +
+                                                    dir.path.string() + " --input " + (dir.path / "die.json").string());
     ASSERT_EQ(r.code, 0) << r.err;
     const json dump = json::parse(r.out);
     const json& statics = dump["final"]["statics"];
@@ -543,13 +526,13 @@ TEST(Program, StoredValuesSurviveARestartAndACorruptFileIsKeptAside) {
     TempDir dir;
     const std::string flags = "--headless --frames 2 --dump - --assets " + kAssets + " --data-dir " + dir.path.string();
     std::ofstream(dir.path / "events.json") << R"([{"frame": 0, "store": {"Total Score": 250}}])";
-    ASSERT_EQ(RunBotrush(dir, flags + " --input " + (dir.path / "events.json").string()).code, 0);
-    ProgramResult r = RunBotrush(dir, flags);
+    ASSERT_EQ(RunBareBotrush(dir, flags + " --input " + (dir.path / "events.json").string()).code, 0);
+    ProgramResult r = RunBareBotrush(dir, flags);
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(json::parse(r.out)["final"]["store"]["Total Score"], 250);
 
     std::ofstream(dir.path / "store.json", std::ios::trunc) << "{\"values\": {\"Total Score\": 2";
-    r = RunBotrush(dir, flags);
+    r = RunBareBotrush(dir, flags);
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.err.find("store.json.corrupt-1"), std::string::npos) << r.err;
     EXPECT_EQ(json::parse(r.out)["final"]["store"], json::object());

@@ -12,6 +12,7 @@
 #include "platform/core/script.h"
 #include "platform/files/scene_file.h"
 #include "platform/files/state_dump.h"
+#include "tests/support/frames.h"
 
 namespace br {
 namespace {
@@ -49,9 +50,7 @@ struct AdsFixture : ::testing::Test {
     }
     LocalAdNetwork& Net() { return static_cast<LocalAdNetwork&>(engine.Ads()); }
     AdProbe& Probe() { return *engine.CurrentScene().Find("P")->Get<AdProbe>(); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.RunFrame(kDt);
-    }
+    void Frames(int n) { brtest::RunFrames(engine, n, kDt); }
 };
 
 TEST_F(AdsFixture, PlacementsBecomeReadyAsTheModeSays) {

@@ -27,19 +27,15 @@
 #include <vector>
 
 #include "platform/services/store.h"
+#include "tests/program_run.h"
+#include "tests/support/files.h"
 
 namespace br {
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using brtest::Slurp;
 
 // Buys what the bank allows, starts a run, then dies and restarts over and over.
 std::string InputThatSavesOften() {
@@ -111,31 +107,16 @@ const char* Binary() {
 
 // A copy of the game, headless on the data folder, its standard error to errFile.
 pid_t Launch(const fs::path& data, const fs::path& input, const fs::path& errFile) {
-    const std::string dataArg = data.string(), inputArg = input.string(), errArg = errFile.string();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        freopen("/dev/null", "w", stdout);
-        freopen(errArg.c_str(), "w", stderr);
-        execl(Binary(), Binary(), "--headless", "--scene", "2", "--frames", "20000", "--data-dir", dataArg.c_str(),
-              "--input", inputArg.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    return pid;
+    return brtest::StartProgram({Binary(), "--headless", "--scene", "2", "--frames", "20000", "--data-dir",
+                                 data.string(), "--input", input.string()},
+                                errFile.string());
 }
 
 struct StoreUnderKill : ::testing::Test {
-    fs::path dir, data, input;
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "botrush-kill-XXXXXX").string();
-        dir = mkdtemp(pattern.data());
-        data = dir / "data";
-        input = dir / "input.json";
-        std::ofstream(input) << InputThatSavesOften();
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    const brtest::TempDir tmp{"kill"};
+    const fs::path& dir = tmp.path;
+    const fs::path data = dir / "data", input = dir / "input.json";
+    void SetUp() override { brtest::Write(input, InputThatSavesOften()); }
 };
 
 TEST_F(StoreUnderKill, TheSaveIsAlwaysWholeAndProgressNeverGoesBackwards) {

@@ -16,22 +16,19 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
+#include "tests/support/files.h"
+#include "tests/support/frames.h"
 
 namespace br {
 namespace {
 
 namespace fs = std::filesystem;
+using brtest::Slurp;
+using brtest::Write;
 
 struct StoreFixture : ::testing::Test {
-    fs::path dir;
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "botrush-store-XXXXXX").string();
-        dir = mkdtemp(pattern.data());
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    const brtest::TempDir tmp{"store"};
+    const fs::path& dir = tmp.path;
     fs::path File() const { return dir / "store.json"; }
     // The engine on this data folder, with a scene to run frames in.
     std::unique_ptr<Engine> StartGame() const {
@@ -41,13 +38,6 @@ struct StoreFixture : ::testing::Test {
         engine->SetSceneFactory([](Engine& e, int n) { return std::make_unique<Scene>(e, n); });
         engine->LoadSceneNow(0);
         return engine;
-    }
-    void Write(const fs::path& p, const std::string& text) const { std::ofstream(p, std::ios::binary) << text; }
-    std::string Read(const fs::path& p) const {
-        std::ifstream in(p, std::ios::binary);
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
     }
 };
 
@@ -155,8 +145,8 @@ TEST_F(StoreFixture, ADamagedFileIsKeptAsideAndTheGameStartsFresh) {
         EXPECT_TRUE(s.All().empty());
         EXPECT_NE(s.LoadProblem().find(c.reason), std::string::npos) << s.LoadProblem();
         EXPECT_NE(s.LoadProblem().find("store.json.corrupt-2"), std::string::npos) << s.LoadProblem();
-        EXPECT_EQ(Read(dir / "store.json.corrupt-1"), "older");
-        EXPECT_EQ(Read(dir / "store.json.corrupt-2"), c.text);
+        EXPECT_EQ(Slurp(dir / "store.json.corrupt-1"), "older");
+        EXPECT_EQ(Slurp(dir / "store.json.corrupt-2"), c.text);
         EXPECT_FALSE(fs::exists(File()));
         s.SetInt("Total Score", 5);
         ASSERT_TRUE(s.Save());
@@ -237,7 +227,7 @@ TEST_F(StoreFixture, ASaveThatCannotBeReadIsLeftAloneAndNothingIsWrittenOverIt) 
             EXPECT_TRUE(s.All().empty());
             // Play goes on from fresh values, as after a purchase and a death.
             s.SetInt("isShipGunSold", 1);
-            for (int frame = 0; frame < 30; ++frame) engine->RunFrame(1.0f / 60);
+            brtest::RunFrames(*engine, 30);
             s.SetInt("Total Score", 40);
             EXPECT_FALSE(s.Save());
             EXPECT_EQ(s.GetInt("isShipGunSold"), 1);
@@ -268,7 +258,7 @@ TEST_F(StoreFixture, AValueOfTheWrongTypeIsToldOnceAndTheFileKeptBeforeItIsOverw
     EXPECT_NE(told[1].find("store.json.wrong-type-1"), std::string::npos) << told[1];  // the same copy
     s.SetInt("Total Score", 5);
     ASSERT_TRUE(s.Save());
-    EXPECT_EQ(Read(dir / "store.json.wrong-type-1"), original);
+    EXPECT_EQ(Slurp(dir / "store.json.wrong-type-1"), original);
     EXPECT_EQ(Store(dir.string()).GetInt("Total Score"), 5);
 }
 
@@ -302,8 +292,8 @@ TEST_F(StoreFixture, ACutShortSaveLeavesTheLastGoodFile) {
         EXPECT_EQ(s.GetInt("Total Score"), 40);
         EXPECT_FALSE(fs::exists(ofDead));
         EXPECT_FALSE(fs::exists(ofOlderVersion));
-        EXPECT_EQ(Read(ofLive), half);
-        EXPECT_EQ(Read(notOurs), half);
+        EXPECT_EQ(Slurp(ofLive), half);
+        EXPECT_EQ(Slurp(notOurs), half);
         s.SetInt("Total Score", 41);
         ASSERT_TRUE(s.Save());
         EXPECT_FALSE(fs::exists(dir / ("store.json." + std::to_string(getpid()) + ".tmp")));
@@ -323,7 +313,7 @@ TEST_F(StoreFixture, ASecondCopySaysTheFirstKeepsTheProgressAndWritesNothing) {
     first->Stored().SetInt("Total Score", 2000);  // a purchase
     first->Stored().SetInt("isShipGunSold", 1);
     first->RunFrame(1.0f / 60);
-    const std::string saved = Read(File());
+    const std::string saved = Slurp(File());
     {
         std::unique_ptr<Engine> second = StartGame();
         Store& s = second->Stored();
@@ -337,11 +327,11 @@ TEST_F(StoreFixture, ASecondCopySaysTheFirstKeepsTheProgressAndWritesNothing) {
         EXPECT_EQ(s.GetInt("isShipGunSold"), 1);
         s.SetInt("Total Score", 0);
         s.SetInt("isShipGunSold", 2);
-        for (int frame = 0; frame < 30; ++frame) second->RunFrame(1.0f / 60);
+        brtest::RunFrames(*second, 30);
         EXPECT_FALSE(s.Save());
         EXPECT_TRUE(s.HasUnsavedChanges());
     }  // its end saves nothing either
-    EXPECT_EQ(Read(File()), saved);
+    EXPECT_EQ(Slurp(File()), saved);
     first->Stored().SetInt("Total Score", 2500);  // the first goes on saving
     EXPECT_TRUE(first->Stored().Save());
     first.reset();

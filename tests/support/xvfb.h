@@ -14,7 +14,7 @@
 
 extern char** environ;
 
-namespace br {
+namespace brtest {
 
 // An X server of our own for the test, on a display that Xvfb picks itself.
 class Xvfb {
@@ -75,13 +75,13 @@ inline bool WindowTestsMustRun() {
     return ci && std::string(ci) == "true";
 }
 
-}  // namespace br
+}  // namespace brtest
 
 // In a test body: ends the test when there is no X server, skipped here and failed under CI.
-#define BR_NEED_X_SERVER(haveIt)                                                                \
-    do {                                                                                        \
-        if (!(haveIt)) {                                                                        \
-            if (::br::WindowTestsMustRun()) FAIL() << "no X server: Xvfb could not be started"; \
-            GTEST_SKIP() << "no X server: Xvfb could not be started here";                      \
-        }                                                                                       \
+#define BR_NEED_X_SERVER(haveIt)                                                                    \
+    do {                                                                                            \
+        if (!(haveIt)) {                                                                            \
+            if (::brtest::WindowTestsMustRun()) FAIL() << "no X server: Xvfb could not be started"; \
+            GTEST_SKIP() << "no X server: Xvfb could not be started here";                          \
+        }                                                                                           \
     } while (0)
