@@ -22,7 +22,7 @@ constexpr float kAdSmallestText = 19;
 // Where the banner sits.
 Rect AdBannerRect(Vec2 screen, BannerPosition at);
 
-// Draws what the network shows, if anything; realTime (seconds) moves the banner.
+// Draws what the ad service shows, if anything; realTime (seconds) moves the banner.
 void DrawAds(Painter& painter, const AdService& ads, const AdArt& art, Vec2 screen, double realTime);
 
 // One event while a video is up: a release on the close button (mouse or finger) or Esc

@@ -1,5 +1,5 @@
 // What the program says of the game that it runs. The engine knows no game: the game fills
-// these in (app/main.cpp) and hands them to RunProgram.
+// these in (app/game_settings.cpp) and hands them to RunProgram.
 #pragma once
 
 #include <functional>

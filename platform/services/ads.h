@@ -62,17 +62,17 @@ public:
     // The engine's side. Before each frame: real time passes, and the results that came in
     // since the last frame reach their handlers. `frame` counts the frames run so far.
     virtual void BeginFrame(float /*realSeconds*/, long long /*frame*/) {}
-    // A video on screen covers the game: while it is up, no game frame runs.
-    virtual bool VideoUp() const { return false; }
     // What the service keeps on record; null when it keeps none.
     virtual const AdRecord* Record() const { return nullptr; }
 
-    // What the front end draws for the service: its banner and the video on screen, marked
-    // TEST in test mode. A service that draws its adverts itself shows nothing here.
+    // What the service has on screen, which the front end draws: its banner and its video,
+    // marked TEST in test mode.
     virtual bool BannerShown() const { return false; }
     virtual BannerPosition BannerAt() const { return BannerPosition::BottomCenter; }
     virtual bool TestMode() const { return false; }
     virtual const AdVideo* CurrentVideo() const { return nullptr; }
+    // A video on screen covers the game: while it is up, no game frame runs.
+    bool VideoUp() const { return CurrentVideo() != nullptr; }
     // The player's close button on the video: Skipped before its end, Finished after it.
     virtual void CloseVideo() {}
 };
@@ -117,7 +117,6 @@ public:
     void HideBanner(bool destroy) override;
 
     void BeginFrame(float realSeconds, long long frame) override;
-    bool VideoUp() const override { return video_.has_value(); }
     const AdRecord* Record() const override { return &record_; }
 
     bool BannerShown() const override { return record_.banner == AdRecord::Banner::Shown; }

@@ -177,8 +177,7 @@ EMSCRIPTEN_KEEPALIVE const char* br_web_touch_areas() {
             areas.push_back({{"name", "video close"}, {"rect", {r.x, r.y, r.w, r.h}}, {"reached", 1}});
             note("video small print", br::kAdSmallestText);
         } else {
-            if (const br::AdRecord* ads = engine.Ads().Record(); ads && ads->banner == br::AdRecord::Banner::Shown)
-                note("banner small print", br::kAdSmallestText);
+            if (engine.Ads().BannerShown()) note("banner small print", br::kAdSmallestText);
             for (const br::WidgetBox& box : layout.Boxes()) {
                 br::SceneObject& o = *box.object;
                 if (const auto* t = o.Get<br::TextLabel>(); t && !t->text.empty())
