@@ -6,6 +6,7 @@
 #include "platform/program/runner.h"
 #include "tests/menus/flow_fixture.h"
 #include "tests/menus/shipped_scenes_fixture.h"
+#include "tests/support/frames.h"
 #include "tests/support/play_input.h"
 
 namespace flowtest {
@@ -49,7 +50,7 @@ TEST_F(ShippedMenu, TheStartButtonShowsTheLoadingScreenUntilTheLevelIsThere) {
     const br::Vec2 start = brtest::CentreOf(engine, *engine.CurrentScene().Find("StartButton"));
     MenuWatch watch(br::ParseInput(brtest::Tap(start, engine.FrameNumber() + 1).dump(), "finger"));
     engine.SetHooks(&watch);
-    for (int i = 0; i < 3; ++i) engine.RunFrame(1.0f / 60);
+    brtest::RunFrames(engine, 3);
     engine.SetHooks(nullptr);
     using D = MenuWatch::Drawn;
     EXPECT_EQ(watch.drawn, (std::vector<D>{{2, true, false, true}, {2, true, true, false}, {1}}));
