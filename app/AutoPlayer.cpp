@@ -16,12 +16,12 @@
 #include "app/NovicePlayer.h"
 #include "app/ScreenPlayer.h"
 #include "hero/HEROSCRIPT.h"
+#include "menus/WeaponChanger.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/desktop/screen_input.h"
 #include "platform/media/ui.h"
-#include "platform/physics/physics.h"
 #include "platform/services/store.h"
 
 namespace game {
@@ -57,16 +57,9 @@ public:
 
 private:
     void Play(Engine& engine, ScreenInput& screen) override {
-        Watch(engine);
         if (--wait_ > 0) return;
         wait_ = dice_.Range(4, 9);  // a glance every 4 to 8 frames
         PlayScene(engine, screen);
-    }
-
-    // Reads what the menu shows: the bank and the shop level as stored.
-    void Watch(Engine& engine) {
-        bank_ = engine.Stored().GetInt("Total Score");
-        shopLevel_ = engine.Stored().GetInt("isShipGunSold");
     }
 
     // --- the title and the main menu ------------------------------------------------------
@@ -179,7 +172,9 @@ private:
             wait_ = dice_.Range(20, 40);
             return;
         }
-        const bool menu = bank_ >= 1000 * (shopLevel_ + 1) || dice_.Range(0, 5) == 0;
+        const bool canBuy =
+            engine.Stored().GetInt("Total Score") >= WeaponChanger::Price(engine.Stored().GetInt("isShipGunSold"));
+        const bool menu = canBuy || dice_.Range(0, 5) == 0;
         if (!Tap(engine, screen, kMenuFinger, Named(engine, menu ? "menudeathbtn" : "DeathRestartButton")))
             Tap(engine, screen, kMenuFinger, Named(engine, menu ? "DeathRestartButton" : "menudeathbtn"));
     }
@@ -188,7 +183,6 @@ private:
     int wait_ = 0;
     float home_ = 4;
     bool dead_ = false;
-    int bank_ = 0, shopLevel_ = 0;
 };
 
 }  // namespace

@@ -4,7 +4,7 @@
 // between them, whatever the bot does meanwhile; and now and then he jumps late, over a
 // bot or at a gap's edge. On the death panel he takes his time, watches the video about
 // every other time, and in the main menu he does not always notice that he can buy
-// something; and when the level stands still for no reason he tries the pause button. Like
+// something; and should the level ever stand still for no reason he tries the pause button. Like
 // the other players he reads only what is drawn and throws his own dice.
 #include "app/NovicePlayer.h"
 
@@ -14,6 +14,7 @@
 
 #include "app/ScreenPlayer.h"
 #include "hero/HEROSCRIPT.h"
+#include "menus/WeaponChanger.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
@@ -114,8 +115,8 @@ private:
             Dead(engine, screen);
             return;
         }
-        // A level that stands still with no pause panel: he tries the pause button, and
-        // resumes from there.
+        // A level that stands still with no pause panel (a fault the game no longer has, kept
+        // in case it comes back): he tries the pause button, and resumes from there.
         const double gameTime = engine.GetClock().GameTime();
         frozenGlances_ = gameTime == lastGameTime_ ? frozenGlances_ + 1 : 0;
         lastGameTime_ = gameTime;
@@ -232,9 +233,9 @@ private:
             wait_ = dice_.Range(30, 60);
             return;
         }
-        const int bank = engine.Stored().GetInt("Total Score");
-        const int level = engine.Stored().GetInt("isShipGunSold");
-        const bool menu = (bank >= 1000 * (level + 1) && dice_.Range(0, 2) == 0) || dice_.Range(0, 8) == 0;
+        const bool canBuy =
+            engine.Stored().GetInt("Total Score") >= WeaponChanger::Price(engine.Stored().GetInt("isShipGunSold"));
+        const bool menu = (canBuy && dice_.Range(0, 2) == 0) || dice_.Range(0, 8) == 0;
         if (!Tap(engine, screen, kMenuFinger, Named(engine, menu ? "menudeathbtn" : "DeathRestartButton")))
             Tap(engine, screen, kMenuFinger, Named(engine, menu ? "DeathRestartButton" : "menudeathbtn"));
     }

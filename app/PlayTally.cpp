@@ -173,8 +173,9 @@ void PlayTally::SceneChanged(Engine& engine) {
     life.start = engine.GetClock().GameTime();
     life.frame = engine.FrameNumber() - 1;
     // A run that starts at time scale 0 with no pause panel stands still until the player
-    // pauses and resumes: a restart tapped in the very frame the last run's death freeze
-    // came due does that.
+    // pauses and resumes. A restart tapped in the very frame the last run's death freeze came
+    // due once did that; the hero's script now keeps the freeze to the ending run, and this
+    // count watches that it stays 0.
     if (engine.GetClock().TimeScale() == 0) ++frozenStarts_;
     life.shopLevel = engine.Stored().GetInt("isShipGunSold");
     lives_.push_back(life);

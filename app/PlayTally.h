@@ -6,7 +6,7 @@
 // looked at as they are delivered (to tell what killed the hero).
 #pragma once
 
-#include <map>
+#include <array>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>

@@ -12,8 +12,6 @@
 
 namespace game {
 
-const char* Version() { return BR_VERSION; }
-const char* AdGameId() { return BR_AD_GAME_ID; }
 const char* PrivacyPolicyURL() { return BR_PRIVACY_URL; }
 const char* InstagramURL() { return BR_INSTAGRAM_URL; }
 const char* YouTubeURL() { return BR_YOUTUBE_URL; }
@@ -21,7 +19,7 @@ const char* YouTubeURL() { return BR_YOUTUBE_URL; }
 br::GameFacts ProgramFacts() {
     br::GameFacts f;
     f.command = "botrush";
-    f.version = Version();
+    f.version = BR_VERSION;
     f.title = "Bot Rush";
     f.dataFolder = "BotRush";
     f.installedAssets = "share/games/botrush";
@@ -30,7 +28,7 @@ br::GameFacts ProgramFacts() {
         "expert (the\n"
         "                      default), novice (a first-time player), novideo (never watches\n"
         "                      a video)";
-    f.adGameId = AdGameId();
+    f.adGameId = BR_AD_GAME_ID;
     f.videoPlacement = "rewardedVideo";
     // The house advert: a factory of the game's own bots.
     f.adArt.videoSprites = {"bot_basic", "bot_coin", "bot_red"};

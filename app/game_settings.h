@@ -7,8 +7,6 @@
 
 namespace game {
 
-const char* Version();
-const char* AdGameId();
 const char* PrivacyPolicyURL();
 const char* InstagramURL();
 const char* YouTubeURL();

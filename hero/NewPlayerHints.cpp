@@ -23,7 +23,7 @@ void NewPlayerHints::Describe(br::TypeBuilder<NewPlayerHints>& t) {
 BR_REGISTER(NewPlayerHints);
 
 void NewPlayerHints::OnActivate() {
-    heldSlot = HeldSlot();
+    heldSlot = WeaponSlots::Held(*player_script);
     heldAmmo = heldSlot ? WeaponSlots::Pickup(*player_script, heldSlot).currentAmmo : 0;
     Show();
 }
@@ -41,18 +41,10 @@ void NewPlayerHints::FrameTick() {
     Show();
 }
 
-// The highest flagged slot, as the ammunition label reads it; 0 with no weapon.
-int NewPlayerHints::HeldSlot() const {
-    int held = 0;
-    for (int slot = WeaponSlots::kFirst; slot <= WeaponSlots::kLast; ++slot)
-        if (WeaponSlots::Flag(*player_script, slot)) held = slot;
-    return held;
-}
-
 // A weapon in hand means the portal was found; the held count going down while the same
 // weapon stays in hand means a shot (nothing else lowers it).
 void NewPlayerHints::Watch() {
-    const int held = HeldSlot();
+    const int held = WeaponSlots::Held(*player_script);
     const int ammo = held ? WeaponSlots::Pickup(*player_script, held).currentAmmo : 0;
     if (held) Hints().MarkDone(kPortal);
     if (held && held == heldSlot && ammo < heldAmmo) Hints().MarkDone(kFire);
@@ -62,8 +54,7 @@ void NewPlayerHints::Watch() {
 
 void NewPlayerHints::Show() {
     const bool up = controls->Shown() && !player_script->IsDead();
-    const int held = HeldSlot();
-    const bool armed = held && WeaponSlots::Pickup(*player_script, held).currentAmmo >= 1;
+    const bool armed = heldSlot && heldAmmo >= 1;
     const bool portalDone = Hints().Done(kPortal), fireDone = Hints().Done(kFire);
     // In order: the FIRE hint waits for a loaded weapon, the jump hint for the two before.
     const bool showPortal = up && !portalDone;

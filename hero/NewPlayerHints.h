@@ -36,7 +36,6 @@ private:
     void Watch();
     void Show();
     float Wave() const;  // -1 to 1, bobPerSecond times a second
-    int HeldSlot() const;
-    int heldSlot = 0;  // the slot held at the last look, and its count then
+    int heldSlot = 0;    // the slot held at the last look, and its count then
     int heldAmmo = 0;
 };

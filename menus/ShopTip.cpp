@@ -1,11 +1,7 @@
 #include "menus/ShopTip.h"
 
+#include "menus/WeaponChanger.h"
 #include "platform/services/store.h"
-
-namespace {
-constexpr int kEntries = 7;
-int Price(int entry) { return 1000 * (entry + 1); }
-}  // namespace
 
 void ShopTip::Describe(br::TypeBuilder<ShopTip>& t) {
     BR_FIELD(t, label);
@@ -18,7 +14,7 @@ BR_REGISTER(ShopTip);
 void ShopTip::OnActivate() { label->Object().SetShown(false); }
 
 void ShopTip::Explain(int entry) {
-    if (entry < 0 || entry >= kEntries) return;
+    if (entry < 0 || entry >= WeaponChanger::kWeapons) return;
     const int level = Stored().GetInt("isShipGunSold");
     const int bank = Stored().GetInt("Total Score");
     if (level >= 0 && level < entry) {
@@ -27,7 +23,7 @@ void ShopTip::Explain(int entry) {
     }
     // The next weapon in the order: only the bank holds it back. A bank above the price
     // here is a button that the shop enables at its next refresh: nothing to explain.
-    const long long missing = static_cast<long long>(Price(entry)) - bank;
+    const long long missing = static_cast<long long>(WeaponChanger::Price(entry)) - bank;
     if (level != entry || missing <= 0) return;
     std::string text = needCoins;
     const std::string mark = "{coins}";

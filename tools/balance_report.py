@@ -149,16 +149,6 @@ def median(xs, default=None):
     return statistics.median(xs) if xs else default
 
 
-def quantile(xs, q):
-    xs = sorted(xs)
-    if not xs:
-        return None
-    i = q * (len(xs) - 1)
-    lo = int(i)
-    hi = min(lo + 1, len(xs) - 1)
-    return xs[lo] + (xs[hi] - xs[lo]) * (i - lo)
-
-
 def figure_to_png(fig):
     buf = io.BytesIO()
     fig.savefig(buf, format="png", dpi=100, bbox_inches="tight")
@@ -358,7 +348,7 @@ def figures_table(groups):
         ("seeds with a kill in the first life", lambda rs: "%d of %d" % (sum(1 for r in rs if r["firstLife"]["kills"] > 0), len(rs))),
         ("kills in the first life (median)", lambda rs: fmt(median([r["firstLife"]["kills"] for r in rs]), 1)),
         ("commonest cause of death", lambda rs: commonest_cause(rs)),
-        ("runs that began frozen (a restart in the frame the death freeze came due)",
+        ("runs that began frozen (should be 0: a restart in the frame the death freeze came due once did it)",
          lambda rs: fmt(sum(r.get("runsStartedFrozen", 0) for r in rs))),
         ("frames a second (median, this machine's load included)", lambda rs: fmt(median([r["framesPerSecond"] for r in rs]))),
     ]

@@ -16,11 +16,8 @@ void AmmoBadge::Describe(br::TypeBuilder<AmmoBadge>& t) {
 }
 BR_REGISTER(AmmoBadge);
 
-// The held weapon is the highest flagged slot, the one whose count the label shows.
 void AmmoBadge::FrameTick() {
-    int held = 0;
-    for (int slot = WeaponSlots::kFirst; slot <= WeaponSlots::kLast; ++slot)
-        if (WeaponSlots::Flag(*player_script, slot)) held = slot;
+    const int held = WeaponSlots::Held(*player_script);
     plate->SetShown(held != 0 && controls->Shown());
     if (held == 0) return;
     const br::Sprite* art = WeaponSlots::Hands(*player_script, held)->Get<br::Sprite>();

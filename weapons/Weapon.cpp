@@ -178,6 +178,5 @@ void Weapon::FlameEffect() {
 
 // Written every frame; with no weapon held the label keeps what it last showed.
 void Weapon::FrameTick() {
-    for (int slot = WeaponSlots::kFirst; slot <= WeaponSlots::kLast; ++slot)
-        if (WeaponSlots::Flag(*player_script, slot)) ammoCount->text = std::to_string(Pickup(slot).currentAmmo);
+    if (const int held = WeaponSlots::Held(*player_script)) ammoCount->text = std::to_string(Pickup(held).currentAmmo);
 }

@@ -36,6 +36,13 @@ bool WeaponSlots::Flag(const HEROSCRIPT& hero, int slot) { return hero.*kFlags[s
 br::ObjectRef& WeaponSlots::Hands(HEROSCRIPT& hero, int slot) { return hero.*kHands[slot - 1]; }
 br::ObjectRef& WeaponSlots::NoHands(HEROSCRIPT& hero, int slot) { return hero.*kNoHands[slot - 1]; }
 
+int WeaponSlots::Held(const HEROSCRIPT& hero) {
+    int held = 0;
+    for (int slot = kFirst; slot <= kLast; ++slot)
+        if (Flag(hero, slot)) held = slot;
+    return held;
+}
+
 template <class Holder>
 WeaponPickup& WeaponSlots::Pickup(const Holder& holder, int slot) {
     switch (slot) {

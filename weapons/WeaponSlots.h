@@ -16,6 +16,9 @@ struct WeaponSlots {
     static bool Flag(const HEROSCRIPT& hero, int slot);
     static br::ObjectRef& Hands(HEROSCRIPT& hero, int slot);
     static br::ObjectRef& NoHands(HEROSCRIPT& hero, int slot);
+    // The weapon in his hands: the highest flagged slot, whose count the label shows; 0 with
+    // none.
+    static int Held(const HEROSCRIPT& hero);
     // The slot's pickup, from either script that holds the nine references (the hero or
     // the weapon); an unset reference throws like any other.
     template <class Holder>

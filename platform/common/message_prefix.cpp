@@ -15,4 +15,11 @@ void SetMessagePrefix(std::string prefix) { Prefix() = std::move(prefix); }
 const std::string& MessagePrefix() { return Prefix(); }
 void TellStandardError(const std::string& message) { std::cerr << Prefix() << message << "\n"; }
 
+void Tell(const std::function<void(const std::string&)>& reporter, const std::string& message) {
+    if (reporter)
+        reporter(message);
+    else
+        TellStandardError(message);
+}
+
 }  // namespace br

@@ -3,6 +3,7 @@
 // no game's name. Until then, and in a test, lines have none.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace br {
@@ -11,5 +12,7 @@ void SetMessagePrefix(std::string prefix);
 const std::string& MessagePrefix();
 // Writes the prefix, the message and a new line to the standard error.
 void TellStandardError(const std::string& message);
+// Hands the message to reporter, or to the standard error when there is none.
+void Tell(const std::function<void(const std::string&)>& reporter, const std::string& message);
 
 }  // namespace br

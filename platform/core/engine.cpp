@@ -45,12 +45,7 @@ void Engine::SetAudio(std::unique_ptr<AudioOutput> audio) {
     mixer_->Attach(audio_.get());
 }
 
-void Engine::Report(const std::string& message) {
-    if (reporter)
-        reporter(message);
-    else
-        TellStandardError(message);
-}
+void Engine::Report(const std::string& message) { br::Tell(reporter, message); }
 
 void Engine::SetScene(std::unique_ptr<Scene> scene) {
     scene_.reset();  // the old scene ends before the new one starts

@@ -29,8 +29,7 @@ Scene::~Scene() {
     ForEachObject([&](SceneObject& o) { all.push_back(&o); });
     for (SceneObject* o : all)
         for (auto& c : o->components_)
-            if (auto* s = dynamic_cast<Script*>(c.get()); s && s->created_)
-                SafeCall(*s, "OnDestroyed", [s] { s->OnDestroyed(); });
+            if (auto* s = AsScript(c.get()); s && s->created_) SafeCall(*s, "OnDestroyed", [s] { s->OnDestroyed(); });
     for (SceneObject* o : all) {
         for (auto& c : o->components_)
             if (c->attached_) c->OnDetached();
@@ -139,7 +138,7 @@ void Scene::Join(SceneObject& o) {
         c->OnAttached();
         if (o.shownInScene_) {
             c->OnShownChanged(true);
-            if (auto* s = dynamic_cast<Script*>(c.get())) {
+            if (auto* s = AsScript(c.get())) {
                 StartTicking(*s);
                 pendingActivation_.emplace_back(s);
             }
@@ -388,8 +387,7 @@ void Scene::DestroyNow(SceneObject& o) {
     }
     for (SceneObject* n : tree)
         for (auto& c : n->components_)
-            if (auto* s = dynamic_cast<Script*>(c.get()); s && s->created_)
-                SafeCall(*s, "OnDestroyed", [s] { s->OnDestroyed(); });
+            if (auto* s = AsScript(c.get()); s && s->created_) SafeCall(*s, "OnDestroyed", [s] { s->OnDestroyed(); });
     for (SceneObject* n : tree) {
         for (auto& c : n->components_)
             if (c->attached_) {

@@ -92,7 +92,7 @@ public:
     void RunDueDestroys();
     void ReleaseDestroyed();
 
-    // Scripts on shown objects (the ones that tick); for counting and benchmarks.
+    // Scripts on shown objects (those that may tick); for counting and benchmarks.
     size_t TickingScripts() const;
     // Waiting routines still waiting; for tests.
     size_t RunningRoutines() const { return routines_.size(); }

@@ -139,7 +139,6 @@ void CanvasLayout::Build(const Scene& scene, Vec2 screen, const View* view, cons
         return a.order < b.order;
     });
     boxes_.reserve(entries.size());
-    onWorld_.clear();
     for (const Entry& e : entries) {
         if (e.canvasObject)
             onWorld_.push_back({boxes_.size(), e.canvasObject, e.canvasObject->Get<WorldCanvas>(),

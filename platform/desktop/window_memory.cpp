@@ -1,7 +1,5 @@
 #include "platform/desktop/window_memory.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -22,12 +20,13 @@ RememberedWindow LoadWindowPlace(const std::string& path) {
     if (!std::filesystem::exists(path, ec)) return out;  // nothing yet (or a link to nothing)
     const std::string usual = "; the window opens at its usual size";
     std::string text;
-    if (const std::string problem = ReadTextFile(path, kMaxWindowFileBytes, "window file", text); !problem.empty()) {
+    TextFileFault fault = TextFileFault::None;
+    if (const std::string problem = ReadTextFile(path, kMaxWindowFileBytes, "window file", text, &fault);
+        !problem.empty()) {
         out.problem = path + " " + problem + usual;
         // A readable file too large to be one holds nonsense, and is written afresh; anything
         // else (no permission, a device, a folder) could not be read at all.
-        const auto size = std::filesystem::file_size(path, ec);  // of what a link points to
-        out.mayWrite = !ec && size > kMaxWindowFileBytes && ::access(path.c_str(), R_OK) == 0;
+        out.mayWrite = fault == TextFileFault::TooLarge;
         if (!out.mayWrite) out.problem += ", and the file is left as it is";
         return out;
     }

@@ -906,9 +906,8 @@ void PhysicsWorld::DeliverContacts() {
 }
 
 namespace {
-// Does one fixture's true outline (not Box2D's skin) come within the circle? box: the
-// circle's bounds.
-// The same for one child of the fixture's shape (an edge of a chain; other shapes have one).
+// Does one child of a fixture's shape (an edge of a chain; other shapes have one) come within
+// the circle by its true outline (not Box2D's skin)? box: the circle's bounds.
 bool ChildInCircle(const b2Fixture* f, int32 child, b2Vec2 c, float r, const b2AABB& box) {
     const b2Shape* shape = f->GetShape();
     const b2Transform& xf = f->GetBody()->GetTransform();
@@ -931,6 +930,7 @@ bool ChildInCircle(const b2Fixture* f, int32 child, b2Vec2 c, float r, const b2A
     return out.distance <= reach;
 }
 
+// The same for the whole fixture: any of its children.
 bool FixtureInCircle(const b2Fixture* f, b2Vec2 c, float r, const b2AABB& box) {
     for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i)
         if (ChildInCircle(f, i, c, r, box)) return true;

@@ -81,11 +81,7 @@ void HintMemory::Save() {
     if (!ok || ec) {
         std::remove(tmp.c_str());
         if (!saveFailedTold_) {
-            const std::string message = "the hints followed cannot be remembered: " + path_ + " cannot be written";
-            if (reporter)
-                reporter(message);
-            else
-                TellStandardError(message);
+            Tell(reporter, "the hints followed cannot be remembered: " + path_ + " cannot be written");
         }
         saveFailedTold_ = true;
         return;

@@ -347,12 +347,7 @@ std::string Store::Parse(const std::string& text, std::map<std::string, Value, s
     return "";
 }
 
-void Store::Tell(const std::string& message) const {
-    if (reporter)
-        reporter(message);
-    else
-        TellStandardError(message);
-}
+void Store::Tell(const std::string& message) const { br::Tell(reporter, message); }
 
 void Store::Load() {
     if (writes_) RemoveStaleTemporaries();
