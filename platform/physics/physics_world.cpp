@@ -816,7 +816,7 @@ void PhysicsWorld::Step(float dt) {
     w.SyncSettings();
     w.Flush();
     w.world.Step(dt, kVelocityIterations, kPositionIterations);
-    w.AllLayersChanged();  // the bodies have moved
+    w.StepMovedLayers();
     ++w.stepsDone;
     w.box2dMilliseconds += w.world.GetProfile().step;
     w.WriteBack();
@@ -914,13 +914,16 @@ const PhysicsWorld::Impl::LayerBoxes& PhysicsWorld::Impl::BoxesOf(size_t layer) 
     l.boxes.clear();
     l.reach.clear();
     l.sorted = true;
+    l.stepMoves = false;
     for (const ColliderRec* rec : shownByLayer[layer])
-        for (const b2Fixture* f : rec->fixtures)
+        for (const b2Fixture* f : rec->fixtures) {
+            if (f->GetBody()->GetType() != b2_staticBody) l.stepMoves = true;
             for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i) {
                 const b2AABB& box = f->GetAABB(i);
                 l.boxes.push_back({box, f, i});
                 if (!std::isfinite(box.upperBound.x - box.lowerBound.x)) l.sorted = false;
             }
+        }
     if (l.sorted) {
         std::sort(l.boxes.begin(), l.boxes.end(),
                   [](const ChildBox& a, const ChildBox& b) { return a.box.lowerBound.x < b.box.lowerBound.x; });
