@@ -301,7 +301,7 @@ struct PhysicsWorld::Impl {
     void AttachCollider(Collider& c);
     void DetachCollider(Collider& c);
     void ColliderShown(Collider& c, bool shown);
-    void ColliderMoved(Collider& c, const TransformChange& change);
+    void ColliderMoved(Collider& c);  // from the collider's hook, which has sorted out the moves that need no look
     static bool PlaceLookable(const SceneObject& bodyObject);
 
     // Rigid body settings and state.

@@ -491,11 +491,11 @@ void PhysicsWorld::Impl::ColliderShown(Collider& c, bool shown) {
     }
 }
 
-void PhysicsWorld::Impl::ColliderMoved(Collider& c, const TransformChange& change) {
+void PhysicsWorld::Impl::ColliderMoved(Collider& c) {
+    // The collider's own hook lets through only a collider with an owner, not waiting to be
+    // rebuilt, that its body did not simply carry along.
     auto* rec = static_cast<ColliderRec*>(c.backend);
-    if (!rec || rec->dirty || !rec->owner) return;
     const SceneObject& o = c.Object();
-    if (ShiftedWithItsBody(*rec, change)) return;
     if (rec->ownsBody) {
         const BodyFrame f = FrameOf(o, rec->owner->pose.Get());
         rec->owner->frame = f;
