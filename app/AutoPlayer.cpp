@@ -16,13 +16,10 @@
 #include "app/NovicePlayer.h"
 #include "app/ScreenPlayer.h"
 #include "hero/HEROSCRIPT.h"
-#include "menus/WeaponChanger.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/desktop/screen_input.h"
-#include "platform/media/ui.h"
-#include "platform/services/store.h"
 
 namespace game {
 namespace {
@@ -36,10 +33,8 @@ using br::Vec2;
 // beside the weapon portal.
 constexpr float kHomeLeft = 0.5f, kHomeRight = 7.5f;
 constexpr float kCoinRange = 16;    // coins this far along x are worth a walk
-constexpr float kCoinReach = 2.4f;  // how far above his feet a jump takes a coin
 constexpr float kShootRange = 13;   // bots nearer than this along x are fired at
 constexpr float kJumpRange = 1.9f;  // a bot this close on the ground is jumped
-constexpr float kSameFloor = 2.5f;  // a bot within this height is on the hero's floor
 
 // The seasoned player; `videos` off makes the one who never watches a video.
 class Player : public ScreenPlayer {
@@ -65,15 +60,7 @@ private:
     // --- the title and the main menu ------------------------------------------------------
 
     void Menu(Engine& engine, ScreenInput& screen) override {
-        // The shop's buttons are the buy buttons, enabled while the bank allows the next weapon.
-        SceneObject* buy = nullptr;
-        ForEachShown(engine.CurrentScene(), [&](SceneObject& o) {
-            const br::Button* b = o.Get<br::Button>();
-            if (buy || !b || !Pressable(&o)) return;
-            for (const br::Binding& bind : b->onClick)
-                if (bind.type == "WeaponChanger" && bind.method.rfind("buy", 0) == 0) buy = &o;
-        });
-        if (buy) {
+        if (SceneObject* buy = BuyButton(engine)) {
             Tap(engine, screen, kMenuFinger, buy);
             return;
         }
@@ -98,18 +85,8 @@ private:
         const int ammo = AmmoShown(engine);
 
         // The nearest bot on the hero's floor, and where a weapon waits.
-        std::optional<Vec2> bot;
-        ForEachShown(scene, [&](SceneObject& o) {
-            if (!Tagged(o, kBotTag)) return;
-            const Vec2 p{o.Position().x, o.Position().y};
-            if (std::fabs(p.y - h.y) > kSameFloor && p.y < h.y) return;  // below, in a gap
-            if (!bot || std::fabs(p.x - h.x) < std::fabs(bot->x - h.x)) bot = p;
-        });
-        std::optional<Vec2> pickup;
-        if (SceneObject* pickups = Named(engine, "WeaponPickups"))
-            for (const auto& c : pickups->Children())
-                if (c->Shown() && (!pickup || std::fabs(c->Position().x - h.x) < std::fabs(pickup->x - h.x)))
-                    pickup = Vec2{c->Position().x, c->Position().y};
+        const std::optional<Vec2> bot = NearestBot(engine, h);
+        const std::optional<Vec2> pickup = NearestPickup(engine, h.x);
 
         // Jump a bot that is about to touch, or one of the coins hanging over the ground.
         const HEROSCRIPT* script = hero->Get<HEROSCRIPT>();
@@ -125,14 +102,7 @@ private:
         if (ammo <= 0 && pickup) {
             target = pickup->x;
         } else if (ammo > 0 && !botNear) {
-            std::optional<float> coin;
-            ForEachShown(scene, [&](SceneObject& o) {
-                if (!Tagged(o, kAmmoCoinTag) && !Tagged(o, kTimeCoinTag) && !Tagged(o, kArmourCoinTag)) return;
-                const float x = o.Position().x;
-                if (std::fabs(x - h.x) > kCoinRange || o.Position().y > h.y + kCoinReach || !OnFloor(x)) return;
-                if (!coin || std::fabs(x - h.x) < std::fabs(*coin - h.x)) coin = x;
-            });
-            if (coin) target = *coin;
+            if (const std::optional<float> coin = NearestCoin(engine, h, kCoinRange)) target = *coin;
         }
         if (dice_.Range(0, 40) == 0) home_ = dice_.Range(kHomeLeft, kHomeRight);
 
@@ -161,8 +131,7 @@ private:
     // The death panel: the video first when it is offered (to one who watches them), then
     // the menu when the bank can buy something (or now and then anyway), else another run.
     void Dead(Engine& engine, ScreenInput& screen) {
-        for (int64_t id : {kWalkFinger, kJumpFinger, kFireFinger})
-            if (Down(id)) Up(engine, screen, id);
+        LiftPlayFingers(engine, screen);
         if (!dead_) {
             dead_ = true;
             wait_ = dice_.Range(30, 90);  // the panel comes up; read it
@@ -172,11 +141,8 @@ private:
             wait_ = dice_.Range(20, 40);
             return;
         }
-        const bool canBuy =
-            engine.Stored().GetInt("Total Score") >= WeaponChanger::Price(engine.Stored().GetInt("isShipGunSold"));
-        const bool menu = canBuy || dice_.Range(0, 5) == 0;
-        if (!Tap(engine, screen, kMenuFinger, Named(engine, menu ? "menudeathbtn" : "DeathRestartButton")))
-            Tap(engine, screen, kMenuFinger, Named(engine, menu ? "DeathRestartButton" : "menudeathbtn"));
+        const bool menu = CanBuy(engine) || dice_.Range(0, 5) == 0;
+        LeaveDeathPanel(engine, screen, menu);
     }
 
     bool videos_;

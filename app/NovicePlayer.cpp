@@ -14,12 +14,9 @@
 
 #include "app/ScreenPlayer.h"
 #include "hero/HEROSCRIPT.h"
-#include "menus/WeaponChanger.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
-#include "platform/media/ui.h"
-#include "platform/services/store.h"
 
 namespace game {
 namespace {
@@ -34,7 +31,6 @@ using br::Vec2;
 constexpr int kReactionMin = 9, kReactionMax = 16;
 constexpr float kShootRange = 10;                    // bots nearer than this along x are fired at
 constexpr float kJumpRange = 2.2f;                   // a bot this close on the ground is jumped
-constexpr float kSameFloor = 2.5f;                   // a bot within this height is on the hero's floor
 constexpr float kCoinRange = 8;                      // coins this far along x are worth a walk
 constexpr float kLevelLeft = -14, kLevelRight = 64;  // where he may wander off to
 
@@ -89,13 +85,7 @@ private:
     }
 
     void Menu(Engine& engine, ScreenInput& screen) override {
-        SceneObject* buy = nullptr;
-        ForEachShown(engine.CurrentScene(), [&](SceneObject& o) {
-            const br::Button* b = o.Get<br::Button>();
-            if (buy || !b || !Pressable(&o)) return;
-            for (const br::Binding& bind : b->onClick)
-                if (bind.type == "WeaponChanger" && bind.method.rfind("buy", 0) == 0) buy = &o;
-        });
+        SceneObject* buy = BuyButton(engine);
         // He notices the shop's offer at one glance in three, and starts a run after a look round.
         if (buy && dice_.Range(0, 3) == 0) {
             Tap(engine, screen, kMenuFinger, buy);
@@ -147,7 +137,7 @@ private:
         if (ammo <= 0 && knowsPortal_ && seen.pickup) {
             target = seen.pickup->x;
         } else if (ammo > 0 && !botNear) {
-            if (std::optional<float> coin = NearCoin(engine, now))
+            if (std::optional<float> coin = NearestCoin(engine, now, kCoinRange))
                 target = *coin;
             else if (std::fabs(wander_ - now.x) > 12)
                 wander_ = dice_.Range(now.x - 6, now.x + 6);
@@ -183,16 +173,8 @@ private:
         Sight s;
         s.frame = frame_;
         s.hero = hero;
-        ForEachShown(engine.CurrentScene(), [&](SceneObject& o) {
-            if (!Tagged(o, kBotTag)) return;
-            const Vec2 p{o.Position().x, o.Position().y};
-            if (std::fabs(p.y - hero.y) > kSameFloor && p.y < hero.y) return;
-            if (!s.bot || std::fabs(p.x - hero.x) < std::fabs(s.bot->x - hero.x)) s.bot = p;
-        });
-        if (SceneObject* pickups = Named(engine, "WeaponPickups"))
-            for (const auto& c : pickups->Children())
-                if (c->Shown() && (!s.pickup || std::fabs(c->Position().x - hero.x) < std::fabs(s.pickup->x - hero.x)))
-                    s.pickup = Vec2{c->Position().x, c->Position().y};
+        s.bot = NearestBot(engine, hero);
+        s.pickup = NearestPickup(engine, hero.x);
         sights_.push_back(s);
         while (sights_.size() > 1 && sights_[1].frame + kReactionMax <= frame_) sights_.pop_front();
     }
@@ -206,20 +188,8 @@ private:
         return *seen;
     }
 
-    std::optional<float> NearCoin(Engine& engine, Vec2 hero) const {
-        std::optional<float> coin;
-        ForEachShown(engine.CurrentScene(), [&](SceneObject& o) {
-            if (!Tagged(o, kAmmoCoinTag) && !Tagged(o, kTimeCoinTag) && !Tagged(o, kArmourCoinTag)) return;
-            const float x = o.Position().x;
-            if (std::fabs(x - hero.x) > kCoinRange || o.Position().y > hero.y + 2.4f || !OnFloor(x)) return;
-            if (!coin || std::fabs(x - hero.x) < std::fabs(*coin - hero.x)) coin = x;
-        });
-        return coin;
-    }
-
     void Dead(Engine& engine, ScreenInput& screen) {
-        for (int64_t id : {kWalkFinger, kJumpFinger, kFireFinger})
-            if (Down(id)) Up(engine, screen, id);
+        LiftPlayFingers(engine, screen);
         jumpAt_ = -1;
         burstLeft_ = 0;
         if (!dead_) {
@@ -233,11 +203,8 @@ private:
             wait_ = dice_.Range(30, 60);
             return;
         }
-        const bool canBuy =
-            engine.Stored().GetInt("Total Score") >= WeaponChanger::Price(engine.Stored().GetInt("isShipGunSold"));
-        const bool menu = (canBuy && dice_.Range(0, 2) == 0) || dice_.Range(0, 8) == 0;
-        if (!Tap(engine, screen, kMenuFinger, Named(engine, menu ? "menudeathbtn" : "DeathRestartButton")))
-            Tap(engine, screen, kMenuFinger, Named(engine, menu ? "DeathRestartButton" : "menudeathbtn"));
+        const bool menu = (CanBuy(engine) && dice_.Range(0, 2) == 0) || dice_.Range(0, 8) == 0;
+        LeaveDeathPanel(engine, screen, menu);
     }
 
     long long frame_ = 0;

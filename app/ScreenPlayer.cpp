@@ -5,12 +5,14 @@
 #include <cmath>
 #include <optional>
 
+#include "menus/WeaponChanger.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/desktop/screen_input.h"
 #include "platform/media/ui.h"
 #include "platform/physics/physics.h"
+#include "platform/services/store.h"
 
 namespace game {
 
@@ -18,6 +20,13 @@ using br::Engine;
 using br::SceneObject;
 using br::ScreenInput;
 using br::Vec2;
+
+namespace {
+
+constexpr float kSameFloor = 2.5f;  // a bot within this height is on the hero's floor
+constexpr float kCoinReach = 2.4f;  // how far above his feet a jump takes a coin
+
+}  // namespace
 
 ScreenPlayer::ScreenPlayer(uint64_t seed, std::string kind)
     : dice_(seed * 0x9E3779B97F4A7C15ull + 0x5851F42D4C957F2Dull), kind_(std::move(kind)) {}
@@ -102,6 +111,16 @@ void ScreenPlayer::Walk(Engine& engine, ScreenInput& screen, bool right) {
     Hold(engine, screen, kWalkFinger, Named(engine, right ? "rightbtn" : "leftbtn"));
 }
 
+void ScreenPlayer::LiftPlayFingers(Engine& engine, ScreenInput& screen) {
+    for (int64_t id : {kWalkFinger, kJumpFinger, kFireFinger})
+        if (Down(id)) Up(engine, screen, id);
+}
+
+void ScreenPlayer::LeaveDeathPanel(Engine& engine, ScreenInput& screen, bool toMenu) {
+    if (!Tap(engine, screen, kMenuFinger, Named(engine, toMenu ? "menudeathbtn" : "DeathRestartButton")))
+        Tap(engine, screen, kMenuFinger, Named(engine, toMenu ? "DeathRestartButton" : "menudeathbtn"));
+}
+
 // --- the screen ----------------------------------------------------------------------------
 
 SceneObject* ScreenPlayer::Named(Engine& engine, const char* name) {
@@ -134,6 +153,52 @@ int ScreenPlayer::AmmoShown(Engine& engine) {
     const char* digits = std::find_if(t->text.data(), end, [](char c) { return c >= '0' && c <= '9'; });
     std::from_chars(digits, end, n);
     return n;
+}
+
+SceneObject* ScreenPlayer::BuyButton(Engine& engine) {
+    SceneObject* buy = nullptr;
+    ForEachShown(engine.CurrentScene(), [&](SceneObject& o) {
+        const br::Button* b = o.Get<br::Button>();
+        if (buy || !b || !Pressable(&o)) return;
+        for (const br::Binding& bind : b->onClick)
+            if (bind.type == "WeaponChanger" && bind.method.rfind("buy", 0) == 0) buy = &o;
+    });
+    return buy;
+}
+
+bool ScreenPlayer::CanBuy(Engine& engine) {
+    return engine.Stored().GetInt("Total Score") >= WeaponChanger::Price(engine.Stored().GetInt("isShipGunSold"));
+}
+
+std::optional<Vec2> ScreenPlayer::NearestBot(Engine& engine, Vec2 hero) {
+    std::optional<Vec2> bot;
+    ForEachShown(engine.CurrentScene(), [&](SceneObject& o) {
+        if (!Tagged(o, kBotTag)) return;
+        const Vec2 p{o.Position().x, o.Position().y};
+        if (std::fabs(p.y - hero.y) > kSameFloor && p.y < hero.y) return;  // below, in a gap
+        if (!bot || std::fabs(p.x - hero.x) < std::fabs(bot->x - hero.x)) bot = p;
+    });
+    return bot;
+}
+
+std::optional<Vec2> ScreenPlayer::NearestPickup(Engine& engine, float heroX) {
+    std::optional<Vec2> pickup;
+    if (SceneObject* pickups = Named(engine, "WeaponPickups"))
+        for (const auto& c : pickups->Children())
+            if (c->Shown() && (!pickup || std::fabs(c->Position().x - heroX) < std::fabs(pickup->x - heroX)))
+                pickup = Vec2{c->Position().x, c->Position().y};
+    return pickup;
+}
+
+std::optional<float> ScreenPlayer::NearestCoin(Engine& engine, Vec2 hero, float range) const {
+    std::optional<float> coin;
+    ForEachShown(engine.CurrentScene(), [&](SceneObject& o) {
+        if (!Tagged(o, kAmmoCoinTag) && !Tagged(o, kTimeCoinTag) && !Tagged(o, kArmourCoinTag)) return;
+        const float x = o.Position().x;
+        if (std::fabs(x - hero.x) > range || o.Position().y > hero.y + kCoinReach || !OnFloor(x)) return;
+        if (!coin || std::fabs(x - hero.x) < std::fabs(*coin - hero.x)) coin = x;
+    });
+    return coin;
 }
 
 void ScreenPlayer::FindFloors(Engine& engine) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,6 +59,11 @@ protected:
     // Lets go of a held button; a tap on its way up is left to end by itself.
     void Release(br::Engine& engine, br::ScreenInput& screen, int64_t id);
     void Walk(br::Engine& engine, br::ScreenInput& screen, bool right);
+    // The hero is gone: the fingers on the walk, jump and fire buttons let go.
+    void LiftPlayFingers(br::Engine& engine, br::ScreenInput& screen);
+    // The death panel's way out, with the menu finger: to the main menu or another run as
+    // chosen, or the other one when the chosen button takes no press.
+    void LeaveDeathPanel(br::Engine& engine, br::ScreenInput& screen, bool toMenu);
     bool Down(int64_t id) const { return fingers_[id].down; }
     bool Tapping(int64_t id) const { return fingers_[id].down && fingers_[id].upIn >= 0; }
 
@@ -75,6 +81,19 @@ protected:
     br::SceneObject* Named(br::Engine& engine, const char* name);
     // The number on the ammunition label; -1 when it shows none.
     int AmmoShown(br::Engine& engine);
+    // The main menu's first buy button that takes a press (the shop enables one while the bank
+    // allows the next weapon); null when none does.
+    static br::SceneObject* BuyButton(br::Engine& engine);
+    // Whether the bank holds the price of the shop's next weapon.
+    static bool CanBuy(br::Engine& engine);
+    // Where the nearest bot along x stands on the hero's floor or above it (one below him is
+    // in a gap).
+    static std::optional<br::Vec2> NearestBot(br::Engine& engine, br::Vec2 hero);
+    // Where the nearest weapon along x waits at the portal.
+    std::optional<br::Vec2> NearestPickup(br::Engine& engine, float heroX);
+    // The x of the nearest coin within `range` of the hero along x that hangs over solid
+    // ground, low enough for a jump to take it.
+    std::optional<float> NearestCoin(br::Engine& engine, br::Vec2 hero, float range) const;
 
     // The stretches of ground, from the level's ground blocks as drawn.
     void FindFloors(br::Engine& engine);

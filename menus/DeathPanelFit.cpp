@@ -1,7 +1,6 @@
 #include "menus/DeathPanelFit.h"
 
 #include "platform/media/ui.h"
-#include "platform/media/widget.h"
 
 void DeathPanelFit::Describe(br::TypeBuilder<DeathPanelFit>& t) {
     BR_FIELD(t, videoButton);
@@ -14,7 +13,5 @@ BR_REGISTER(DeathPanelFit);
 void DeathPanelFit::FrameTick() {
     br::UIRect* rect = Object().Get<br::UIRect>();
     const float height = videoButton->ShownSelf() ? heightWithVideo : heightWithoutVideo;
-    if (!rect || rect->size.y == height) return;
-    rect->size.y = height;
-    br::WidgetsChanged();  // a box resized from a script: the layout is built afresh
+    if (rect) rect->Resize({rect->size.x, height});
 }

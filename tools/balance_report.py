@@ -101,9 +101,14 @@ def play_all(args):
     runs = []
     with ThreadPoolExecutor(max_workers=args.jobs) as pool:
         jobs = {pool.submit(play, args, p, s, frames): p for p in args.players for s in range(1, args.seeds + 1)}
-        for job in as_completed(jobs):
-            runs.append(job.result())
-            progress.tick(jobs[job])
+        try:
+            for job in as_completed(jobs):
+                runs.append(job.result())
+                progress.tick(jobs[job])
+        except BaseException:
+            # A failed run (or Ctrl-C) ends the report now: the runs still queued are dropped.
+            pool.shutdown(wait=False, cancel_futures=True)
+            raise
     runs.sort(key=lambda r: (args.players.index(r["player"]), r["seed"]))
     return runs, time.monotonic() - progress.started
 

@@ -24,6 +24,7 @@ import argparse
 import collections
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -111,13 +112,14 @@ def main():
     ap.add_argument("command", nargs="*")
     args = ap.parse_args()
 
-    runs = []
     if args.file:
-        out = args.file
-    else:
-        if not args.command:
-            ap.error("give a command to run, or --file")
-        tmp = tempfile.mkdtemp(prefix="callgrind-split.")
+        report(args, args.file, [])
+        return
+    if not args.command:
+        ap.error("give a command to run, or --file")
+    if not shutil.which("valgrind"):
+        sys.exit("callgrind-split: valgrind is not installed (Debian: apt-get install valgrind)")
+    with tempfile.TemporaryDirectory(prefix="callgrind-split.") as tmp:
         out = os.path.join(tmp, "callgrind.out")
         cmd = ["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out, "--dump-instr=no"]
         if args.collect:
@@ -125,13 +127,19 @@ def main():
         command = list(args.command)
         if args.per:
             command += ["--benchmark_out=" + os.path.join(tmp, "bench.json"), "--benchmark_out_format=json"]
-        r = subprocess.run(cmd + command, stderr=subprocess.DEVNULL)
+        r = subprocess.run(cmd + command, stderr=subprocess.PIPE, text=True, errors="replace")
         if r.returncode != 0:
-            sys.exit("callgrind-split: the command failed (exit %d)" % r.returncode)
+            tail = "\n".join(r.stderr.splitlines()[-15:])
+            sys.exit("callgrind-split: the command failed (exit %d):\n%s" % (r.returncode, tail))
+        runs = []
         if args.per:
             with open(os.path.join(tmp, "bench.json")) as f:
                 runs = [(b["name"], b.get(args.per)) for b in json.load(f)["benchmarks"]]
+        report(args, out, runs)
 
+
+def report(args, out, runs):
+    """Prints the split of the callgrind output out; runs: (name, units) of each benchmark run."""
     total, box2d, self_cost = split(out)
     engine = total - box2d
     print("instructions: %d in all, Box2D %d (%.1f %%), engine %d (%.1f %%)"

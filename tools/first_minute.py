@@ -57,7 +57,12 @@ def main(argv):
     minutes = a.minutes or (120 if a.bank else 3)
     frames = int(minutes * FRAMES_PER_MINUTE)
     with ThreadPoolExecutor(max_workers=a.jobs) as pool:
-        summaries = list(pool.map(lambda s: play(a.binary, player, s, frames), seeds))
+        try:
+            summaries = list(pool.map(lambda s: play(a.binary, player, s, frames), seeds))
+        except BaseException:
+            # A failed run (or Ctrl-C) ends it now: the runs still queued are dropped.
+            pool.shutdown(wait=False, cancel_futures=True)
+            raise
 
     if a.bank:
         banked = []

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/media/graphics.h"
-#include "platform/media/widget.h"
 #include "weapons/WeaponSlots.h"
 
 void AmmoBadge::Describe(br::TypeBuilder<AmmoBadge>& t) {
@@ -25,8 +24,5 @@ void AmmoBadge::FrameTick() {
     icon->image = art->image;
     br::UIRect* rect = icon->Object().Get<br::UIRect>();
     if (!rect || art->size.x <= 0 || art->size.y <= 0) return;
-    const br::Vec2 size{std::min(iconMaxWidth, iconHeight * art->size.x / art->size.y), iconHeight};
-    if (rect->size.x == size.x && rect->size.y == size.y) return;
-    rect->size = size;
-    br::WidgetsChanged();  // a box resized from a script: the layout is built afresh
+    rect->Resize({std::min(iconMaxWidth, iconHeight * art->size.x / art->size.y), iconHeight});
 }

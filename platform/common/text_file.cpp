@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 namespace br {
 
@@ -59,6 +62,26 @@ std::string ReadTextFile(const std::string& path, size_t maxBytes, const char* w
         out.append(buf, static_cast<size_t>(n));
     }
     ::close(fd);
+    return "";
+}
+
+std::string ReplaceTextFile(const std::string& path, const std::string& text) {
+    const std::string tmp = path + ".new";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.flush();
+        if (!out) {
+            std::remove(tmp.c_str());
+            return tmp + " cannot be written";
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) {
+        std::remove(tmp.c_str());
+        return path + ": " + ec.message();
+    }
     return "";
 }
 

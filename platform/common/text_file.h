@@ -21,4 +21,9 @@ std::string ReadTextFile(const std::string& path, size_t maxBytes, const char* w
 
 constexpr size_t kMegabyte = size_t(1) << 20;
 
+// Writes text to path through path + ".new", renamed over it, so that a reader finds the old
+// file or the new one whole, never a part. Returns "" or what went wrong ("PATH.new cannot be
+// written", "PATH: why the rename failed"); nothing is left behind on failure.
+std::string ReplaceTextFile(const std::string& path, const std::string& text);
+
 }  // namespace br

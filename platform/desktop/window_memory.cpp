@@ -1,9 +1,7 @@
 #include "platform/desktop/window_memory.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/common/text_file.h"
@@ -57,22 +55,8 @@ bool SaveWindowPlace(const std::string& path, const WindowPlace& place, std::str
     problem.clear();
     const nlohmann::ordered_json j = {
         {"width", place.width}, {"height", place.height}, {"fullscreen", place.fullscreen}};
-    const std::string tmp = path + ".new";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << j.dump(2) << "\n";
-        out.flush();
-        if (!out) {
-            problem = "the window size cannot be remembered: " + tmp + " cannot be written";
-            std::remove(tmp.c_str());
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        problem = "the window size cannot be remembered: " + path + ": " + ec.message();
-        std::remove(tmp.c_str());
+    if (const std::string failed = ReplaceTextFile(path, j.dump(2) + "\n"); !failed.empty()) {
+        problem = "the window size cannot be remembered: " + failed;
         return false;
     }
     return true;

@@ -7,20 +7,6 @@ namespace br {
 
 using ojson = nlohmann::ordered_json;
 
-const char* AdNetworkModeName(AdNetworkMode mode) {
-    switch (mode) {
-        case AdNetworkMode::Local:
-            return "local";
-        case AdNetworkMode::Ready:
-            return "ready";
-        case AdNetworkMode::Never:
-            return "never";
-        case AdNetworkMode::Unsupported:
-            return "unsupported";
-    }
-    return "local";
-}
-
 nlohmann::json Recorder::StoreOf(Engine& engine) {
     nlohmann::json store = nlohmann::json::object();
     for (const auto& [key, value] : engine.Stored().All()) {

@@ -8,8 +8,8 @@
 //   {"frame": f, "covered": S}     a video covered the game for S seconds before frame f ran
 //   {"frame": f, "closeVideo": true}  the video's close button, in the last covered call
 //   ...and every input event that the session played, at its frame.
-// "seed" is the seed the session drew its numbers from (a window session's own, from the
-// clock); "frames" is how many frames the session ran; "videos" is "window" when videos stayed on
+// "seed" is the seed the session drew its numbers from (a window session's own, drawn at its
+// start); "frames" is how many frames the session ran; "videos" is "window" when videos stayed on
 // the screen in real time (a window) and "headless" when they ended at once; "store" is
 // every stored value at the start, "hints" the first-time hints already followed then (a
 // recording without it started with none).
@@ -44,8 +44,6 @@ struct RecordingHeader {
     nlohmann::json store = nlohmann::json::object();
     std::set<std::string, std::less<>> hints;
 };
-
-const char* AdNetworkModeName(AdNetworkMode mode);
 
 // Collects a session as it runs. Events told during a frame are written after that
 // frame's time, so the file reads in the order that a replay needs.

@@ -31,6 +31,12 @@ class UIRect : public Widget {
     Vec2 offset{};
     Vec2 size{100, 100};
     int order = 0;  // among widgets, higher draws on top and gets pointer events first
+    // The size as a script sets it: a change has the layout built afresh.
+    void Resize(Vec2 to) {
+        if (to.x == size.x && to.y == size.y) return;
+        size = to;
+        WidgetsChanged();
+    }
     // Canvas units on each side of the box where pointers still reach it, so that a small
     // drawing takes a thumb-sized touch.
     Vec2 touchMargin{};

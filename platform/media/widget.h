@@ -14,8 +14,8 @@ namespace br {
 
 // The count so far; it only grows, and is shared by every scene of the process.
 uint64_t WidgetGeneration();
-// For a change that no widget sees itself: a field set from outside the game's scripts
-// (an input file's "set" may move a box).
+// For a change that no widget sees itself: a field set directly (an input file's "set" may
+// move a box; a script resizes one through UIRect::Resize).
 void WidgetsChanged();
 
 class Widget : public Component {

@@ -129,7 +129,7 @@ void Collider::OnTransformChanged(const TransformChange& change) {
     // Most moves carry the collider along with its body: nothing to redo, nothing to look up.
     const auto* rec = static_cast<const ColliderRec*>(backend);
     if (!rec || rec->dirty || !rec->owner || ShiftedWithItsBody(*rec, change)) return;
-    WorldOf(*this).ColliderMoved(*this, change);
+    WorldOf(*this).ColliderMoved(*this);
 }
 void Collider::OnDetached() { WorldOf(*this).DetachCollider(*this); }
 

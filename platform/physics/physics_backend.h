@@ -252,7 +252,8 @@ struct PhysicsWorld::Impl {
     // The broad-phase boxes of those colliders' fixtures (one per child), in one flat list
     // per layer sorted by their left edge, for that scan: a bot's ground check reads them
     // every frame. A layer's list is rebuilt when next asked for after anything on it
-    // moved, changed, came or went.
+    // moved, changed, came or went; a step moves only the boxes of bodies that are not
+    // static, so a layer of static ground alone keeps its list from step to step.
     struct ChildBox {
         b2AABB box;
         const b2Fixture* fixture;
@@ -264,7 +265,8 @@ struct PhysicsWorld::Impl {
         // Sorted: how far right the boxes up to each one reach, so a scan starts at the first
         // that reaches a point's left.
         std::vector<float> reach;
-        bool sorted = true;  // false if a box is not a number (a body sent to NaN): scanned whole
+        bool sorted = true;      // false if a box is not a number (a body sent to NaN): scanned whole
+        bool stepMoves = false;  // holds a box of a body that is not static
     };
     std::array<LayerBoxes, 32> layerBoxes;
     void LayerChanged(int layer) {
@@ -272,6 +274,11 @@ struct PhysicsWorld::Impl {
     }
     void AllLayersChanged() {
         for (LayerBoxes& l : layerBoxes) l.valid = false;
+    }
+    // After a step: the lists whose boxes it may have moved.
+    void StepMovedLayers() {
+        for (LayerBoxes& l : layerBoxes)
+            if (l.stepMoves) l.valid = false;
     }
     const LayerBoxes& BoxesOf(size_t layer);
 
@@ -294,7 +301,7 @@ struct PhysicsWorld::Impl {
     void AttachCollider(Collider& c);
     void DetachCollider(Collider& c);
     void ColliderShown(Collider& c, bool shown);
-    void ColliderMoved(Collider& c, const TransformChange& change);
+    void ColliderMoved(Collider& c);  // from the collider's hook, which has sorted out the moves that need no look
     static bool PlaceLookable(const SceneObject& bodyObject);
 
     // Rigid body settings and state.

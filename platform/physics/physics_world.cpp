@@ -45,20 +45,6 @@ Quat Normalized(Quat q) {
     return {q.x / n, q.y / n, q.z / n, q.w / n};
 }
 
-// A field's bits, for telling at a glance that nothing changed.
-template <class T>
-uint32_t Bits(const T& v) {
-    static_assert(sizeof(T) <= sizeof(uint32_t) && std::is_trivially_copyable_v<T>);
-    uint32_t u = 0;
-    std::memcpy(&u, &v, sizeof(T));
-    return u;
-}
-
-template <class T>
-uint32_t Differ(const T& a, const T& b) {
-    return Bits(a) ^ Bits(b);
-}
-
 // The bits of a component's common fields against those kept at the last look. Equal bits
 // are equal values, but for a value that is not a number, which the callers test apart.
 bool SameBits(const RigidBodyValues& now, const RigidBodyValues& seen) {
@@ -69,6 +55,23 @@ bool SameBits(const ColliderValues& now, const ColliderValues& seen) {
 }
 void Keep(RigidBodyValues& seen, const RigidBodyValues& now) { std::memcpy(&seen, &now, sizeof now); }
 void Keep(ColliderValues& seen, const ColliderValues& now) { std::memcpy(&seen, &now, sizeof now); }
+
+// Whether the collider's shape (its offset aside) is the one its fixtures were built from.
+bool SameShape(const Collider& c, const ColliderSettings& s) {
+    switch (s.kind) {
+        case ShapeKind::Box:
+            return static_cast<const BoxCollider&>(c).size == s.size;
+        case ShapeKind::Circle:
+            return static_cast<const CircleCollider&>(c).radius == s.size.x;
+        case ShapeKind::Polygon:
+            return static_cast<const PolygonCollider&>(c).points == s.rec->BuiltPoints();
+        case ShapeKind::Edge:
+            return static_cast<const EdgeCollider&>(c).points == s.rec->BuiltPoints();
+        case ShapeKind::None:
+            break;
+    }
+    return true;
+}
 
 template <class S>
 void SwapSlots(std::vector<S>& list, size_t i, size_t j) {
@@ -488,11 +491,11 @@ void PhysicsWorld::Impl::ColliderShown(Collider& c, bool shown) {
     }
 }
 
-void PhysicsWorld::Impl::ColliderMoved(Collider& c, const TransformChange& change) {
+void PhysicsWorld::Impl::ColliderMoved(Collider& c) {
+    // The collider's own hook lets through only a collider with an owner, not waiting to be
+    // rebuilt, that its body did not simply carry along.
     auto* rec = static_cast<ColliderRec*>(c.backend);
-    if (!rec || rec->dirty || !rec->owner) return;
     const SceneObject& o = c.Object();
-    if (ShiftedWithItsBody(*rec, change)) return;
     if (rec->ownsBody) {
         const BodyFrame f = FrameOf(o, rec->owner->pose.Get());
         rec->owner->frame = f;
@@ -608,7 +611,7 @@ void PhysicsWorld::Impl::BuildFixtures(ColliderRec& rec) {
         std::fabs(ownerFrame.position.x) < kRigidShiftReach && std::fabs(ownerFrame.position.y) < kRigidShiftReach;
     const Affine2 rel = RelMap(ownerFrame, owner.pose.Get().turn, ObjectMap(o, rec.pose.Get()));
     applied.rel = rel;
-    rec.placeKept = rel.Near(rel, 1e-4f) && PlaceLookable(*owner.object);
+    rec.placeKept = rel.Near(rel, 1e-4f) && PlaceLookable(*owner.object);  // near itself: no NaN in it
     b2FixtureDef def;
     def.density = 1;  // only spreads the mass; the rigid body gives the total
     def.friction = c.friction;
@@ -719,28 +722,7 @@ void PhysicsWorld::Impl::SyncSettings() {
         const Collider& c = *s.collider;
         const int layer = s.object->Layer();
         // Friction and bounciness are held to numbers; the offset and size were numbers when built.
-        if (layer == s.layer && s.numbers && SameBits(c, s.seen)) {
-            bool same = true;
-            switch (s.kind) {
-                case ShapeKind::Box: {
-                    const Vec2 size = static_cast<const BoxCollider&>(c).size;
-                    same = (Differ(size.x, s.size.x) | Differ(size.y, s.size.y)) == 0;
-                    break;
-                }
-                case ShapeKind::Circle:
-                    same = Differ(static_cast<const CircleCollider&>(c).radius, s.size.x) == 0;
-                    break;
-                case ShapeKind::Polygon:
-                    same = static_cast<const PolygonCollider&>(c).points == s.rec->BuiltPoints();
-                    break;
-                case ShapeKind::Edge:
-                    same = static_cast<const EdgeCollider&>(c).points == s.rec->BuiltPoints();
-                    break;
-                case ShapeKind::None:
-                    break;
-            }
-            if (same) continue;
-        }
+        if (layer == s.layer && s.numbers && SameBits(c, s.seen) && SameShape(c, s)) continue;
         ColliderRec& rec = *s.rec;
         if (layer != s.layer) {
             SetLayer(rec, layer);
@@ -763,24 +745,7 @@ void PhysicsWorld::Impl::SyncSettings() {
                 f->SetRestitution(c.bounciness);
             }
         }
-        bool reshaped = !(c.offset == s.offset);
-        switch (s.kind) {
-            case ShapeKind::Box:
-                reshaped |= !(static_cast<const BoxCollider&>(c).size == s.size);
-                break;
-            case ShapeKind::Circle:
-                reshaped |= static_cast<const CircleCollider&>(c).radius != s.size.x;
-                break;
-            case ShapeKind::Polygon:
-                reshaped |= static_cast<const PolygonCollider&>(c).points != rec.BuiltPoints();
-                break;
-            case ShapeKind::Edge:
-                reshaped |= static_cast<const EdgeCollider&>(c).points != rec.BuiltPoints();
-                break;
-            case ShapeKind::None:
-                break;
-        }
-        if (reshaped) MarkDirty(rec);
+        if (!(c.offset == s.offset) || !SameShape(c, s)) MarkDirty(rec);
         Keep(s.seen, c);
     }
 }
@@ -851,7 +816,7 @@ void PhysicsWorld::Step(float dt) {
     w.SyncSettings();
     w.Flush();
     w.world.Step(dt, kVelocityIterations, kPositionIterations);
-    w.AllLayersChanged();  // the bodies have moved
+    w.StepMovedLayers();
     ++w.stepsDone;
     w.box2dMilliseconds += w.world.GetProfile().step;
     w.WriteBack();
@@ -949,13 +914,16 @@ const PhysicsWorld::Impl::LayerBoxes& PhysicsWorld::Impl::BoxesOf(size_t layer) 
     l.boxes.clear();
     l.reach.clear();
     l.sorted = true;
+    l.stepMoves = false;
     for (const ColliderRec* rec : shownByLayer[layer])
-        for (const b2Fixture* f : rec->fixtures)
+        for (const b2Fixture* f : rec->fixtures) {
+            if (f->GetBody()->GetType() != b2_staticBody) l.stepMoves = true;
             for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i) {
                 const b2AABB& box = f->GetAABB(i);
                 l.boxes.push_back({box, f, i});
                 if (!std::isfinite(box.upperBound.x - box.lowerBound.x)) l.sorted = false;
             }
+        }
     if (l.sorted) {
         std::sort(l.boxes.begin(), l.boxes.end(),
                   [](const ChildBox& a, const ChildBox& b) { return a.box.lowerBound.x < b.box.lowerBound.x; });

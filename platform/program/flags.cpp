@@ -144,26 +144,14 @@ RunOptions ParseArgs(const std::vector<std::string>& args) {
             o.desktop.height = ParseNumber<int>(flag, take(), 1, 16384), o.desktop.sizeGiven = true;
         else if (flag == "--ads") {
             const std::string v = take();
-            if (v == "local")
-                o.ads = AdNetworkMode::Local;
-            else if (v == "ready")
-                o.ads = AdNetworkMode::Ready;
-            else if (v == "never")
-                o.ads = AdNetworkMode::Never;
-            else if (v == "unsupported")
-                o.ads = AdNetworkMode::Unsupported;
-            else
-                throw UsageError("--ads takes local, ready, never or unsupported, not '" + v + "'");
+            const auto mode = AdNetworkModeNamed(v);
+            if (!mode) throw UsageError("--ads takes local, ready, never or unsupported, not '" + v + "'");
+            o.ads = *mode;
         } else if (flag == "--ad-result") {
             const std::string v = take();
-            if (v == "finished")
-                o.adResult = ShowResult::Finished;
-            else if (v == "skipped")
-                o.adResult = ShowResult::Skipped;
-            else if (v == "failed")
-                o.adResult = ShowResult::Failed;
-            else
-                throw UsageError("--ad-result takes finished, skipped or failed, not '" + v + "'");
+            const auto result = ShowResultNamed(v);
+            if (!result) throw UsageError("--ad-result takes finished, skipped or failed, not '" + v + "'");
+            o.adResult = *result;
         } else if (flag == "--data-dir" || flag == "--assets" || flag == "--input" || flag == "--dump" ||
                    flag == "--screenshot" || flag == "--record") {
             const std::string v = take();

@@ -29,7 +29,7 @@ struct RunOptions {
     float dt = 1.0f / 60.0f;  // at most the clock's ceiling on one frame
     bool strict = false;      // an input event that reaches nothing is an error
     uint64_t seed = 1;
-    std::string dataDir;    // empty: the player's data folder; headless, an empty temporary one
+    std::string dataDir;    // empty: the player's data folder; headless, --input or --autoplay: a temporary one
     std::string assetsDir;  // empty: the assets folder beside the program
     std::string inputFile;
     std::string dumpFile;  // "-": standard output

@@ -71,8 +71,12 @@ RecordingHeader ParseRecordingHeader(const json& h, const std::string& where) {
                          std::to_string(RecordingHeader::kVersion) + " only");
     static const char* const keys[] = {"version",  "seed",   "scene",  "frames", "ads",
                                        "adResult", "videos", "screen", "store"};
+    static const char* const optionalKeys[] = {"hints"};  // older recordings have none
+    const auto known = [](const std::string& k, const auto& list) {
+        return std::find(std::begin(list), std::end(list), k) != std::end(list);
+    };
     for (auto it = h.begin(); it != h.end(); ++it)
-        if (std::find(std::begin(keys), std::end(keys), it.key()) == std::end(keys) && it.key() != "hints")
+        if (!known(it.key(), keys) && !known(it.key(), optionalKeys))
             throw UsageError(where + ": unknown key '" + it.key() + "' in the recording's header");
     for (const char* k : keys)
         if (!h.contains(k)) throw UsageError(where + ": the recording's header needs \"" + std::string(k) + "\"");
@@ -101,15 +105,8 @@ RecordingHeader ParseRecordingHeader(const json& h, const std::string& where) {
         for (const char* n : names) list += std::string(list.empty() ? "" : ", ") + n;
         throw UsageError(where + ": the recording's \"" + k + "\" is one of " + list + ", not " + Shape(v));
     };
-    const std::string ads = named("ads", {"local", "ready", "never", "unsupported"});
-    r.ads = ads == "local"   ? AdNetworkMode::Local
-            : ads == "ready" ? AdNetworkMode::Ready
-            : ads == "never" ? AdNetworkMode::Never
-                             : AdNetworkMode::Unsupported;
-    const std::string result = named("adResult", {"finished", "skipped", "failed"});
-    r.adResult = result == "finished"  ? ShowResult::Finished
-                 : result == "skipped" ? ShowResult::Skipped
-                                       : ShowResult::Failed;
+    r.ads = *AdNetworkModeNamed(named("ads", {"local", "ready", "never", "unsupported"}));
+    r.adResult = *ShowResultNamed(named("adResult", {"finished", "skipped", "failed"}));
     r.videosInWindow = named("videos", {"headless", "window"}) == "window";
     const json& screen = h["screen"];
     if (!screen.is_array() || screen.size() != 2 || !std::all_of(screen.begin(), screen.end(), [](const json& n) {
@@ -124,8 +121,7 @@ RecordingHeader ParseRecordingHeader(const json& h, const std::string& where) {
     if (h.contains("hints")) {  // older recordings started before there were hints
         const json& hints = h["hints"];
         const auto isName = [](const json& n) {
-            return n.is_string() && !n.get_ref<const std::string&>().empty() &&
-                   n.get_ref<const std::string&>().size() <= HintMemory::kMaxNameBytes;
+            return n.is_string() && HintMemory::IsName(n.get_ref<const std::string&>());
         };
         if (!hints.is_array() || hints.size() > HintMemory::kMaxHints ||
             !std::all_of(hints.begin(), hints.end(), isName))

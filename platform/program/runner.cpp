@@ -19,7 +19,6 @@
 #include "platform/services/ads.h"
 #include "platform/services/app.h"
 #include "platform/services/hint_memory.h"
-#include "platform/services/store.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/web_page.h"
 #endif
@@ -241,9 +240,12 @@ void ProgramRun::StartEngine() {
     videosInWindow_ = !opts_.headless || (script_.recording && script_.recording->videosInWindow);
     if (opts_.headless && videosInWindow_)
         engine_->SetAds(std::make_unique<LocalAdNetwork>(opts_.ads, false, opts_.adResult));
-    // A replay meets the hints as the recorded session did, and leaves the player's alone.
-    if (script_.recording) engine_->Hints().KeepInMemory(script_.recording->hints);
-    if (script_.recording) PutStoredValues(engine_->Stored(), script_.recording->store);
+    // A replay starts from the recorded session's stored values and meets the hints as it
+    // did, and leaves the player's alone.
+    if (script_.recording) {
+        engine_->Hints().KeepInMemory(script_.recording->hints);
+        PutStoredValues(engine_->Stored(), script_.recording->store);
+    }
     InstallSceneFiles(*engine_, opts_.assetsDir);
     if (game_.start) game_.start(*engine_, opts_.scene);
 }

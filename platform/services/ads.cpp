@@ -26,6 +26,33 @@ const char* ShowResultName(ShowResult result) {
     return "failed";
 }
 
+std::optional<ShowResult> ShowResultNamed(std::string_view name) {
+    for (ShowResult r : {ShowResult::Failed, ShowResult::Skipped, ShowResult::Finished})
+        if (name == ShowResultName(r)) return r;
+    return std::nullopt;
+}
+
+const char* AdNetworkModeName(AdNetworkMode mode) {
+    switch (mode) {
+        case AdNetworkMode::Local:
+            return "local";
+        case AdNetworkMode::Ready:
+            return "ready";
+        case AdNetworkMode::Never:
+            return "never";
+        case AdNetworkMode::Unsupported:
+            return "unsupported";
+    }
+    return "local";
+}
+
+std::optional<AdNetworkMode> AdNetworkModeNamed(std::string_view name) {
+    for (AdNetworkMode m :
+         {AdNetworkMode::Local, AdNetworkMode::Ready, AdNetworkMode::Never, AdNetworkMode::Unsupported})
+        if (name == AdNetworkModeName(m)) return m;
+    return std::nullopt;
+}
+
 LocalAdNetwork::LocalAdNetwork(AdNetworkMode mode, bool headless, ShowResult headlessResult)
     : mode_(mode), headless_(headless), headlessResult_(headlessResult) {}
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace br {
@@ -149,8 +150,12 @@ private:
     AdRecord record_;
 };
 
-// The name of a result as the dump and the command line write it.
+// The names of results and network modes as the dump, recordings and the command line
+// write them, and back: none for a name that is neither.
 const char* ShowResultName(ShowResult result);
+std::optional<ShowResult> ShowResultNamed(std::string_view name);
+const char* AdNetworkModeName(AdNetworkMode mode);
+std::optional<AdNetworkMode> AdNetworkModeNamed(std::string_view name);
 
 // The game's identifier with the ad network, a 7-digit decimal string from the game's build
 // settings: the program sets it at start, before any script is made ("" until then).

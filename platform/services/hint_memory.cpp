@@ -1,10 +1,9 @@
 #include "platform/services/hint_memory.h"
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/common/json_problem.h"
 #include "platform/common/message_prefix.h"
 #include "platform/common/text_file.h"
 
@@ -19,7 +18,7 @@ HintMemory::HintMemory(std::string dataDir)
 bool HintMemory::Done(std::string_view hint) const { return done_.count(hint) > 0; }
 
 void HintMemory::MarkDone(std::string_view hint) {
-    if (hint.empty() || hint.size() > kMaxNameBytes || done_.size() >= kMaxHints || Done(hint)) return;
+    if (!IsName(hint) || done_.size() >= kMaxHints || Done(hint)) return;
     done_.emplace(hint);
     Save();
 }
@@ -36,15 +35,12 @@ std::string HintMemory::Serialize(const std::set<std::string, std::less<>>& done
 
 std::string HintMemory::Parse(const std::string& text, std::set<std::string, std::less<>>& done) {
     done.clear();
-    // The parser would stop at a zero byte and take what came before it for the whole file.
-    const nlohmann::json j =
-        text.find('\0') == std::string::npos ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json();
-    if (!j.is_object() || !j.contains("done") || !j["done"].is_array())
+    nlohmann::json j;
+    if (!ParseJsonText(text, j).empty() || !j.is_object() || !j.contains("done") || !j["done"].is_array())
         return "does not hold a list of hints followed ({\"done\": [names]})";
     if (j["done"].size() > kMaxHints) return "holds more hints than the game has";
     for (const nlohmann::json& name : j["done"]) {
-        if (!name.is_string() || name.get_ref<const std::string&>().empty() ||
-            name.get_ref<const std::string&>().size() > kMaxNameBytes) {
+        if (!name.is_string() || !IsName(name.get_ref<const std::string&>())) {
             done.clear();
             return "holds a hint that is not a short name";
         }
@@ -67,22 +63,10 @@ void HintMemory::Load() {
 
 void HintMemory::Save() {
     if (path_.empty()) return;
-    const std::string tmp = path_ + ".new";
     std::error_code ec;
     fs::create_directories(fs::path(path_).parent_path(), ec);  // as the store makes it, on first need
-    bool ok = false;
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << Serialize(done_);
-        out.flush();
-        ok = static_cast<bool>(out);
-    }
-    if (ok) fs::rename(tmp, path_, ec);
-    if (!ok || ec) {
-        std::remove(tmp.c_str());
-        if (!saveFailedTold_) {
-            Tell(reporter, "the hints followed cannot be remembered: " + path_ + " cannot be written");
-        }
+    if (const std::string failed = ReplaceTextFile(path_, Serialize(done_)); !failed.empty()) {
+        if (!saveFailedTold_) Tell(reporter, "the hints followed cannot be remembered: " + failed);
         saveFailedTold_ = true;
         return;
     }

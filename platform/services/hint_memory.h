@@ -17,6 +17,8 @@ public:
     static constexpr size_t kMaxFileBytes = 16 * 1024;  // a few names; anything larger is not ours
     static constexpr size_t kMaxHints = 64;
     static constexpr size_t kMaxNameBytes = 64;
+    // A hint's name: not empty, and at most kMaxNameBytes.
+    static bool IsName(std::string_view name) { return !name.empty() && name.size() <= kMaxNameBytes; }
 
     // Reads dataDir/hints.json. dataDir empty: nothing is read or written on disk.
     explicit HintMemory(std::string dataDir);
