@@ -6,7 +6,7 @@
 
 // The build sets these from its cache variables of the same names (CMakeLists.txt), and the
 // version from the project's.
-#if !defined(BR_VERSION) || !defined(BR_AD_GAME_ID) || !defined(BR_PRIVACY_URL)
+#if !defined(BR_VERSION) || !defined(BR_INSTALLED_ASSETS) || !defined(BR_AD_GAME_ID) || !defined(BR_PRIVACY_URL)
 #error "BR_VERSION, BR_AD_GAME_ID and the addresses are build settings"
 #endif
 
@@ -22,7 +22,7 @@ br::GameFacts ProgramFacts() {
     f.version = BR_VERSION;
     f.title = "Bot Rush";
     f.dataFolder = "BotRush";
-    f.installedAssets = "share/games/botrush";
+    f.installedAssets = BR_INSTALLED_ASSETS;
     f.scenes = "0 title, 1 level, 2 main menu";
     f.players =
         "expert (the\n"

@@ -29,7 +29,7 @@ configure_file(dist/botrush.6.in botrush.6 @ONLY)
 
 install(TARGETS botrush RUNTIME DESTINATION games)
 # The icon's folder is the desktop's and the web page's, not the game's.
-install(DIRECTORY assets/ DESTINATION share/games/botrush PATTERN icons EXCLUDE)
+install(DIRECTORY assets/ DESTINATION ${BR_INSTALLED_ASSETS} PATTERN icons EXCLUDE)
 install(FILES dist/${BR_APP_ID}.desktop DESTINATION share/applications)
 install(FILES ${BR_ICON_SVG} DESTINATION share/icons/hicolor/scalable/apps)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${BR_APP_ID}.metainfo.xml DESTINATION share/metainfo)
