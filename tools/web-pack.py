@@ -93,7 +93,7 @@ def fonts(out, scenes, fonts_in):
     except ImportError:
         fail("fontTools is missing (Debian's python3-fonttools; tools/setup-web.sh installs it)")
     os.makedirs(out, exist_ok=True)
-    unicodes = set(scene_characters(scenes))
+    unicodes = scene_characters(scenes)
     for low, high, _ in KEPT_RANGES:
         unicodes.update(range(low, high + 1))
     for font in fonts_in:
@@ -144,21 +144,27 @@ def page(web, out):
     for name in game + extra[1:]:
         if not os.path.isfile(os.path.join(out, name)):
             fail(f"{os.path.join(out, name)} is missing")
-    write_if_changed(os.path.join(out, "manifest.webmanifest"), read(os.path.join(web, "manifest.webmanifest")))
-    digest = {name: hashlib.sha256(read(os.path.join(out, name))).hexdigest() for name in game + extra}
+    # Each file is read once: its bytes are hashed for the version and compressed below.
+    contents = {name: read(os.path.join(out, name)) for name in game + extra[1:]}
+    contents["manifest.webmanifest"] = read(os.path.join(web, "manifest.webmanifest"))
+    write_if_changed(os.path.join(out, "manifest.webmanifest"), contents["manifest.webmanifest"])
+    digest = {name: hashlib.sha256(contents[name]).hexdigest() for name in game + extra}
     version = hashlib.sha256("".join(digest[n] for n in game + extra).encode()).hexdigest()[:16]
 
     html = read(os.path.join(web, "index.html")).decode()
     sizes = {name: os.path.getsize(os.path.join(out, name)) for name in game}
     html = html.replace("@BOTRUSH_VERSION@", version).replace("@BOTRUSH_FILES@", json.dumps(sizes))
-    write_if_changed(os.path.join(out, "index.html"), html)
+    contents["index.html"] = html.encode()
+    write_if_changed(os.path.join(out, "index.html"), contents["index.html"])
 
-    kept = {"index.html": hashlib.sha256(html.encode()).hexdigest()}
+    digest["index.html"] = hashlib.sha256(contents["index.html"]).hexdigest()
+    kept = {"index.html": digest["index.html"]}
     kept.update({f"{name}?v={version}": digest[name] for name in game})
     kept.update({name: digest[name] for name in extra})
     worker = read(os.path.join(web, "sw.js")).decode()
     worker = worker.replace("@BOTRUSH_VERSION@", version).replace("@BOTRUSH_SW_FILES@", json.dumps(kept, indent=2))
-    write_if_changed(os.path.join(out, "sw.js"), worker)
+    contents["sw.js"] = worker.encode()
+    write_if_changed(os.path.join(out, "sw.js"), contents["sw.js"])
 
     try:
         import brotli
@@ -166,9 +172,9 @@ def page(web, out):
         fail("brotli is missing (Debian's python3-brotli; tools/setup-web.sh installs it)")
     for name in game + ["index.html", "sw.js", "manifest.webmanifest"]:
         path = os.path.join(out, name)
-        data = read(path)
+        data = contents[name]
         stamp = path + ".packed"
-        mark = hashlib.sha256(data).hexdigest()
+        mark = digest.get(name) or hashlib.sha256(data).hexdigest()
         if os.path.isfile(stamp) and read(stamp).decode() == mark and os.path.isfile(path + ".br") and os.path.isfile(path + ".gz"):
             continue  # compressed already (brotli's best takes a while for the wasm)
         write_if_changed(path + ".br", brotli.compress(data, quality=11))

@@ -22,12 +22,11 @@
 //
 // Usage: node check.mjs PAGE_DIR SHOTS_DIR SERVER   (SERVER: tools/serve-web.py;
 //        CHROMIUM=path to choose the browser, PYTHON=the Python that runs the server)
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import puppeteer from 'puppeteer-core';
 
+import { framePace, gameDriver, launchBrowser, startServer } from './page_driver.mjs';
 import { timeRestart } from './restart_gaps.mjs';
 
 const [pageDir, shotsDir, serverScript] = process.argv.slice(2);
@@ -35,45 +34,18 @@ if (!pageDir || !shotsDir || !serverScript) {
   console.error('usage: node check.mjs PAGE_DIR SHOTS_DIR SERVER');
   process.exit(2);
 }
-const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 fs.mkdirSync(shotsDir, { recursive: true });
 const log = [];  // the page's console, kept beside the screenshots
 
 // --- the game's own server, on the loopback address -------------------------------------------
-let server = null;
-async function startServer(port = 0) {
-  const child = spawn(process.env.PYTHON || 'python3', [serverScript, pageDir, '--port', String(port), '--quiet'],
-    { stdio: ['ignore', 'pipe', 'pipe'] });
-  child.stderr.on('data', (d) => log.push(`[server] ${d.toString().trim()}`));
-  const address = await new Promise((ok, bad) => {
-    let out = '';
-    child.stdout.on('data', (d) => {
-      out += d.toString();
-      const m = /http:\/\/[^:]+:(\d+)\//.exec(out);
-      if (m) ok(Number(m[1]));
-    });
-    child.on('exit', (code) => bad(new Error(`the server stopped at once (exit ${code})`)));
-  });
-  server = child;
-  return address;
-}
-function stopServer() {
-  if (!server) return Promise.resolve();
-  const s = server;
-  server = null;
-  return new Promise((ok) => { s.once('exit', ok); s.kill('SIGTERM'); });
-}
-const port = await startServer();
+const { port, stop: stopServer } = await startServer(serverScript, pageDir,
+  { onStderr: (text) => log.push(`[server] ${text.trim()}`) });
 const url = `http://127.0.0.1:${port}/`;
 
 // --- the browser ----------------------------------------------------------------------------
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'botrush-chromium-'));
-const args = ['--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update',
-  '--disable-sync', '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--autoplay-policy=user-gesture-required',
-  `--user-data-dir=${profile}`];
-// Chromium refuses to start as root inside its sandbox.
-if (process.getuid?.() === 0) args.push('--no-sandbox');
-const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args, userDataDir: profile });
+// The check's own switches: no QUIC, and sound only once a touch allows it, as on a phone.
+const { browser, close: closeBrowser } = await launchBrowser({ profilePrefix: 'botrush-chromium-',
+  extraArgs: ['--disable-quic', '--autoplay-policy=user-gesture-required'] });
 
 let passed = 0, failed = 0;
 function step(text) {
@@ -114,41 +86,8 @@ async function openGame(context, { watch } = {}) {
   await page.setViewport(sideways);
   const cdp = await page.createCDPSession();
   if (watch) await watch(cdp);
-  const g = { page, cdp };
-  g.query = (name) => page.evaluate((n) => {
-    if (typeof Module === 'undefined' || !Module.calledRun || !Module.ccall) return {};
-    return JSON.parse(Module.ccall('br_web_query', 'string', ['string'], [n]));
-  }, name);
+  const g = { page, cdp, ...gameDriver(page, { waitSeconds: 20 }) };
   g.touchAreas = () => page.evaluate(() => JSON.parse(Module.ccall('br_web_touch_areas', 'string', [], [])));
-  g.waitFor = async (what, test, seconds = 20) => {
-    const end = Date.now() + seconds * 1000;
-    for (;;) {
-      const v = await test();
-      if (v) return v;
-      if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-      await new Promise((r) => setTimeout(r, 50));
-    }
-  };
-  g.frames = (n) => page.evaluate((k) => new Promise((done) => {
-    const next = () => (k-- <= 0 ? done() : requestAnimationFrame(next));
-    requestAnimationFrame(next);
-  }), n);
-  // Where the game's 1280 x 720 logical screen sits in the page: as large as fits, centred.
-  g.screenBox = () => page.evaluate(() => {
-    const r = document.getElementById('canvas').getBoundingClientRect();
-    const s = Math.min(r.width / 1280, r.height / 720);
-    return { x: r.left + (r.width - 1280 * s) / 2, y: r.top + (r.height - 720 * s) / 2, s };
-  });
-  g.onPage = async (logical) => {
-    const b = await g.screenBox();
-    return { x: b.x + logical[0] * b.s, y: b.y + logical[1] * b.s };
-  };
-  g.pointOf = async (name) => {
-    if (Array.isArray(name)) return g.onPage(name);
-    const q = await g.query(name);
-    if (!q.screen) throw new Error(`'${name}' has no widget on screen (${JSON.stringify(q)})`);
-    return g.onPage(q.screen);
-  };
   const touches = new Map();
   g.fingers = async (type) => {
     const touchPoints = [...touches.entries()].map(([id, p]) => ({ x: p.x, y: p.y, id }));
@@ -415,19 +354,8 @@ try {
 
   // The pace at three pixels to the point with the processor slowed four times.
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
-  const times = await page.evaluate(() => new Promise((done) => {
-    const t = [];
-    const next = (now) => {
-      t.push(now);
-      if (now - t[0] < 4000) requestAnimationFrame(next);
-      else done(t);
-    };
-    requestAnimationFrame(next);
-  }));
-  const gaps = times.slice(1).map((t, i) => t - times[i]).sort((a, b) => a - b);
-  const fps = (gaps.length / (times[times.length - 1] - times[0])) * 1000;
-  const p95 = gaps[Math.floor(gaps.length * 0.95)];
-  const canvas = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  const { fps, p95 } = await framePace(page, 4000);
+  const canvas = await g.canvasSize();
   step(`the level at 3x pixels (drawn at ${canvas.join(' x ')}), processor 4x slower: ${fps.toFixed(1)} fps ` +
     `(goal 55: ${goal(fps >= 55)}), ` +
     `95th percentile frame ${p95.toFixed(1)} ms (the machine's load ${os.loadavg()[0].toFixed(1)} on ` +
@@ -461,9 +389,8 @@ try {
   fail(e.message);
 } finally {
   fs.writeFileSync(path.join(shotsDir, 'console.txt'), log.join('\n') + '\n');
-  await browser.close();
+  await closeBrowser();
   await stopServer();
-  fs.rmSync(profile, { recursive: true, force: true });
 }
 if (touchOk.screens)
   step(`touch areas: ${touchOk.areas} on ${touchOk.screens} screens, the smallest side ${touchOk.smallest.toFixed(1)} ` +

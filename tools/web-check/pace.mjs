@@ -10,12 +10,10 @@
 //   page caps itself); ROUNDS=n rounds (default 3), SECONDS=s per measurement (default 3);
 //   PRELUDE=file.js runs in the page before it starts (to try a change without a build);
 //   CONSOLE=1 prints the page's console.
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
-import path from 'node:path';
-import puppeteer from 'puppeteer-core';
 
+import { framePace, gameDriver, launchBrowser, startServer } from './page_driver.mjs';
 import { timeRestart } from './restart_gaps.mjs';
 
 const [pageDir, serverScript, ...ratioArgs] = process.argv.slice(2);
@@ -27,22 +25,8 @@ const ratios = ratioArgs.length ? ratioArgs.map(Number) : [3];
 const rounds = Number(process.env.ROUNDS || 3);
 const seconds = Number(process.env.SECONDS || 3);
 
-const server = spawn(process.env.PYTHON || 'python3', [serverScript, pageDir, '--port', '0', '--quiet'],
-  { stdio: ['ignore', 'pipe', 'inherit'] });
-const port = await new Promise((ok) => {
-  let out = '';
-  server.stdout.on('data', (d) => {
-    out += d.toString();
-    const m = /http:\/\/[^:]+:(\d+)\//.exec(out);
-    if (m) ok(Number(m[1]));
-  });
-});
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'botrush-pace-'));
-const args = ['--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync',
-  '--enable-unsafe-swiftshader', '--use-angle=swiftshader', `--user-data-dir=${profile}`];
-if (process.getuid?.() === 0) args.push('--no-sandbox');
-const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true,
-  args, userDataDir: profile });
+const server = await startServer(serverScript, pageDir);
+const { browser, close: closeBrowser } = await launchBrowser({ profilePrefix: 'botrush-pace-' });
 const load = () => os.loadavg()[0].toFixed(1);
 
 // The processor time the browser's drawing process has spent (its own and SwiftShader's
@@ -96,29 +80,7 @@ try {
   });
   await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true });
   const cdp = await page.createCDPSession();
-  const query = (n) => page.evaluate((name) => {
-    if (typeof Module === 'undefined' || !Module.calledRun || !Module.ccall) return {};
-    return JSON.parse(Module.ccall('br_web_query', 'string', ['string'], [name]));
-  }, n);
-  const waitFor = async (what, test, s = 60) => {
-    const end = Date.now() + s * 1000;
-    while (!(await test())) {
-      if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-      await new Promise((r) => setTimeout(r, 50));
-    }
-  };
-  const frames = (n) => page.evaluate((k) => new Promise((done) => {
-    const next = () => (k-- <= 0 ? done() : requestAnimationFrame(next));
-    requestAnimationFrame(next);
-  }), n);
-  const pointOf = async (name) => {
-    const q = await query(name);
-    return page.evaluate((at) => {
-      const r = document.getElementById('canvas').getBoundingClientRect();
-      const s = Math.min(r.width / 1280, r.height / 720);
-      return { x: r.left + (r.width - 1280 * s) / 2 + at[0] * s, y: r.top + (r.height - 720 * s) / 2 + at[1] * s };
-    }, q.screen);
-  };
+  const { query, waitFor, frames, pointOf, canvasSize } = gameDriver(page, { waitSeconds: 60 });
   const tap = async (name) => {
     const p = await pointOf(name);
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: p.x, y: p.y, id: 1 }] });
@@ -128,7 +90,7 @@ try {
   const sceneIs = (n) => async () => (await query('')).scene === n;
   const paused = async () => (await query('ResumeButton')).shown === true;
 
-  await page.goto(`http://127.0.0.1:${port}/`, { waitUntil: 'load' });
+  await page.goto(`http://127.0.0.1:${server.port}/`, { waitUntil: 'load' });
   await waitFor('the title', sceneIs(0));
   await frames(10);
   await tap('PlayButton');
@@ -144,17 +106,8 @@ try {
       window.dispatchEvent(new Event('resize'));
     }, r);
     await frames(20);
-    return page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+    return canvasSize();
   };
-  const pace = () => page.evaluate((ms) => new Promise((done) => {
-    const t = [];
-    const next = (now) => {
-      t.push(now);
-      if (now - t[0] < ms) requestAnimationFrame(next);
-      else done(t);
-    };
-    requestAnimationFrame(next);
-  }), seconds * 1000);
   // A restart from the pause panel: the longest frame of the 40 after the tap.
   const restart = async () => {
     // From the pause panel, or from the end of the run if the bots got the hero meanwhile.
@@ -189,17 +142,16 @@ try {
       await frames(20);
       await page.evaluate(() => { window.botrushWork = []; });
       const gpuBefore = cpuMs(gpu);
-      const times = await pace();
+      const { fps, p95, gaps } = await framePace(page, seconds * 1000);
       const gpuAfter = cpuMs(gpu);
       const work = await page.evaluate(() => window.botrushWork);
-      const gaps = times.slice(1).map((t, i) => t - times[i]).sort((a, b) => a - b);
       const entry = results.get(r);
       entry.size = size;
-      entry.fps.push((gaps.length / (times[times.length - 1] - times[0])) * 1000);
-      entry.p95.push(gaps[Math.floor(gaps.length * 0.95)]);
+      entry.fps.push(fps);
+      entry.p95.push(p95);
       // Every callback counts, the measuring one too: the game's share is most of it.
-      entry.work.push(work.reduce((a, b) => a + b, 0) / Math.max(1, gaps.length));
-      if (gpuBefore !== null && gpuAfter !== null) entry.gpu.push((gpuAfter - gpuBefore) / Math.max(1, gaps.length));
+      entry.work.push(work.reduce((a, b) => a + b, 0) / Math.max(1, gaps));
+      if (gpuBefore !== null && gpuAfter !== null) entry.gpu.push((gpuAfter - gpuBefore) / Math.max(1, gaps));
       console.log(`pace: round ${round + 1}, ratio ${r}: canvas ${size.join(' x ')}, ` +
         `${entry.fps.at(-1).toFixed(1)} fps, p95 ${entry.p95.at(-1).toFixed(1)} ms, the page's work ` +
         `${entry.work.at(-1).toFixed(1)} ms a frame, drawing process ${entry.gpu.at(-1)?.toFixed(1)} ms of processor a frame ` +
@@ -221,7 +173,6 @@ try {
     `(median ${median(restartFrames).toFixed(0)}); their longest work: ${works.map((m) => m.toFixed(0)).join(' ')} ms ` +
     `(median ${median(works).toFixed(0)}); load ${load()} on ${os.cpus().length} processors`);
 } finally {
-  await browser.close();
-  server.kill('SIGTERM');
-  fs.rmSync(profile, { recursive: true, force: true });
+  await closeBrowser();
+  await server.stop();
 }

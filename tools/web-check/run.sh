@@ -22,8 +22,7 @@ fi
 # The driver lives in the build folder, installed exactly as the lock file has it.
 tools="$page/web-check-tools"
 mkdir -p "$tools"
-cp tools/web-check/package.json tools/web-check/package-lock.json tools/web-check/check.mjs tools/web-check/pace.mjs \
-  tools/web-check/restart_gaps.mjs "$tools/"
+cp tools/web-check/package.json tools/web-check/package-lock.json tools/web-check/*.mjs "$tools/"
 if ! cmp -s tools/web-check/package-lock.json "$tools/node_modules/installed-from.json" 2>/dev/null; then
   (cd "$tools" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
   cp tools/web-check/package-lock.json "$tools/node_modules/installed-from.json"
